@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs what is missing, builds the game and its tests twice (a normal
+# build and one with AddressSanitizer and UndefinedBehaviorSanitizer) and
+# runs every test of both under a display.
+set -e
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh scripts/packages-build.txt scripts/packages-test.txt
+
+jobs=$(nproc)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON
+cmake --build build-asan -j "$jobs"
+
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+scripts/with-display.sh sh -c '
+    ctest --test-dir build --output-on-failure &&
+    ctest --test-dir build-asan --output-on-failure'

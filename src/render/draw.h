@@ -1,0 +1,12 @@
+#pragma once
+#include "util/argb_color.h"
+
+// Immediate-mode quads in the 640 x 512 virtual screen, y downward.
+// Textured calls switch texturing off again and leave blending on.
+void drawRect(float x, float y, float w, float h, ArgbColor argb);
+void drawSprite(unsigned texture, float cx, float cy, float w, float h, ArgbColor argb);
+void drawRotatedSprite(unsigned texture, float cx, float cy, float w, float h, ArgbColor argb, int degrees);
+
+// An 80 x 80 card centred on (x, y) with its mirror image below it.
+// cardIndex 0 is the card back, 1..6 the faces.
+void drawCard(float x, float y, int cardIndex);

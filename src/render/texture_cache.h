@@ -1,0 +1,28 @@
+#pragma once
+
+// Every picture is loaded once into an OpenGL texture, with mipmap levels
+// we compute ourselves from summed-area tables, and remembered by its path
+// so that a change of video mode can upload it again under the same name.
+struct TextureEntry {
+    char* path;            // as the first caller gave it; never freed
+    unsigned textureName;  // the GL texture name
+    int clamp;             // non-zero: clamp the edges, 0: repeat
+};
+
+struct TextureCache {
+    TextureEntry* entries;
+    int count;
+};
+
+extern TextureCache textureCache;
+
+// Returns the texture name for path, loading it on first use. Paths are
+// compared without regard to the case of ASCII letters. A file that cannot
+// be read still gets a (empty) texture name.
+unsigned loadTexture(const char* path, int clamp);
+
+// Fills the texture bound to GL_TEXTURE_2D from the image file.
+void uploadImage(const char* path, int clamp);
+
+// Uploads every cached image again under its existing name.
+void reloadTextures();

@@ -1,0 +1,51 @@
+#include "util/mersenne_twister.h"
+
+// Both start at 5489; main() reseeds effectsRng, deckRng never again.
+MersenneTwister effectsRng(5489);
+MersenneTwister deckRng(5489);
+
+MersenneTwister::MersenneTwister(std::uint32_t seedValue) : left(1), nextWord(0)
+{
+    seed(seedValue);
+}
+
+void MersenneTwister::seed(std::uint32_t s)
+{
+    state[0] = s;
+    for (std::uint32_t i = 1; i < 624; i++)
+        state[i] = 1812433253u * (state[i - 1] ^ (state[i - 1] >> 30)) + i;
+    left = 1; // the next draw regenerates the state and rewinds nextWord
+}
+
+static std::uint32_t twist(std::uint32_t u, std::uint32_t v)
+{
+    return (((u & 0x80000000u) | (v & 0x7FFFFFFFu)) >> 1) ^ ((v & 1u) ? 0x9908B0DFu : 0u);
+}
+
+void MersenneTwister::reload()
+{
+    left = 624;
+    nextWord = 0;
+    for (int i = 0; i < 227; i++)
+        state[i] = state[i + 397] ^ twist(state[i], state[i + 1]);
+    for (int i = 227; i < 623; i++)
+        state[i] = state[i - 227] ^ twist(state[i], state[i + 1]);
+    state[623] = state[396] ^ twist(state[623], state[0]);
+}
+
+std::uint32_t MersenneTwister::nextU32()
+{
+    if (--left == 0)
+        reload();
+    std::uint32_t y = state[nextWord++];
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    y ^= y >> 18;
+    return y;
+}
+
+std::int32_t MersenneTwister::nextU31()
+{
+    return static_cast<std::int32_t>(nextU32() >> 1);
+}

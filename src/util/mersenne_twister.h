@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+// The 32-bit MT19937 generator with the standard seeding routine: a seed
+// gives the same sequence as any conforming MT19937.
+class MersenneTwister {
+public:
+    explicit MersenneTwister(std::uint32_t seedValue);
+
+    void seed(std::uint32_t s);
+    std::uint32_t nextU32();
+    std::int32_t nextU31(); // nextU32() >> 1, never negative
+
+private:
+    void reload();
+
+    std::uint32_t state[624];
+    std::int32_t left;
+    std::int32_t nextWord;
+};
+
+// deckRng deals the decks, makes the computer's choices and is moved on
+// once per menu frame; effectsRng feeds the smoke alone.
+extern MersenneTwister effectsRng;
+extern MersenneTwister deckRng;
