@@ -11,6 +11,11 @@ struct KerningPair {
     int first, second, amount;
 };
 
+// Each record reads the body of its block (everything after the type
+// byte) and returns true when the block was whole. A size that is negative,
+// too small for the block's fixed fields or larger than what the file
+// still holds leaves the record empty and returns false, which ends loading.
+
 struct FontInfo {
     int fontSize, flag4, flag5, flag6, flag7, charSet, stretchH, aa;
     int paddingUp, paddingRight, paddingDown, paddingLeft;
@@ -18,22 +23,26 @@ struct FontInfo {
     char* fontName;
     FontInfo();
     ~FontInfo();
-    void read(FileStream& stream);
+    FontInfo(const FontInfo&) = delete;
+    FontInfo& operator=(const FontInfo&) = delete;
+    bool read(FileStream& stream);
 };
 
 struct FontCommon {
     int lineHeight, base, scaleW, scaleH, pages, flag0, flag1;
     FontCommon();
-    void read(FileStream& stream);
+    bool read(FileStream& stream);
 };
 
 struct PageTable {
     int pageCount;
-    unsigned* pageTextures;
+    unsigned* pageTextures;  // 0 for a page whose path did not fit
     char** pageNames;
     PageTable();
     ~PageTable();
-    void read(FileStream& stream);
+    PageTable(const PageTable&) = delete;
+    PageTable& operator=(const PageTable&) = delete;
+    bool read(FileStream& stream);
 };
 
 struct GlyphTable {
@@ -41,7 +50,9 @@ struct GlyphTable {
     Glyph* glyphs;
     GlyphTable();
     ~GlyphTable();
-    void read(FileStream& stream);
+    GlyphTable(const GlyphTable&) = delete;
+    GlyphTable& operator=(const GlyphTable&) = delete;
+    bool read(FileStream& stream);
 };
 
 struct KerningTable {
@@ -49,7 +60,9 @@ struct KerningTable {
     KerningPair* kerningPairs;
     KerningTable();
     ~KerningTable();
-    void read(FileStream& stream);
+    KerningTable(const KerningTable&) = delete;
+    KerningTable& operator=(const KerningTable&) = delete;
+    bool read(FileStream& stream);
 };
 
 // A bitmap font in the block-structured "BMF" version 2 layout, its glyphs

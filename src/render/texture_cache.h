@@ -21,8 +21,16 @@ extern TextureCache textureCache;
 // be read still gets a (empty) texture name.
 unsigned loadTexture(const char* path, int clamp);
 
-// Fills the texture bound to GL_TEXTURE_2D from the image file.
+// Fills the texture bound to GL_TEXTURE_2D from the image file. A file
+// that cannot be read or converted leaves the texture without an image and
+// without parameters.
 void uploadImage(const char* path, int clamp);
+
+// The upload itself, from width x height pixels in memory (see
+// mipmap_levels.h for the layout): clears the transparent pixels in place,
+// uploads level 0 and every reduced level, then sets the filters and the
+// wrap. Returns 0, uploading nothing, when the working block cannot be had.
+int uploadPixels(unsigned* pixels, int width, int height, int clamp);
 
 // Uploads every cached image again under its existing name.
 void reloadTextures();
