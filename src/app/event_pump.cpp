@@ -1,0 +1,72 @@
+#include "app/event_pump.h"
+
+#include "app/video_mode.h"
+#include "game/input_state.h"
+#include "game/match_state.h"
+#include "game/turn.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+PointerPosition mapPointer(int pixelX, int pixelY, int width, int height)
+{
+    PointerPosition p;
+    p.x = (pixelX * 640) / width;
+    p.y = (pixelY * 512) / height;
+    return p;
+}
+
+void handleKey(int key)
+{
+    if (key != SDLK_ESCAPE)
+        return;
+    if (match.phase == Menu)
+        std::exit(0);
+    setPhase(match.winner != 0 ? GameOver : Menu);
+}
+
+void handleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        input.keyEntered = event.key.keysym.sym;
+        input.keyMod = event.key.keysym.mod;
+        break;
+    case SDL_KEYUP:
+        handleKey(event.key.keysym.sym);
+        break;
+    case SDL_MOUSEMOTION: {
+        PointerPosition p = mapPointer(event.motion.x, event.motion.y, screenWidth, screenHeight);
+        input.mouseX = p.x;
+        input.mouseY = p.y;
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+        // The press acts where the last motion left the pointer.
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            input.mouseDown = 1;
+            handleBoardClick();
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT)
+            input.mouseDown = 0;
+        break;
+    case SDL_QUIT:
+        SDL_Quit();
+        std::exit(0);
+    case SDL_VIDEORESIZE:
+        resizeVideoMode(event.resize.w, event.resize.h);
+        break;
+    default:
+        break;
+    }
+}
+
+void pumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+union SDL_Event;
+
+struct PointerPosition {
+    int x, y;
+};
+
+// A pixel of the window in virtual units. The whole window maps onto the
+// 640 x 512 virtual screen, bars included, so the drawn pointer, the hit
+// tests and the clicks agree wherever the physical pointer is.
+PointerPosition mapPointer(int pixelX, int pixelY, int width, int height);
+
+// Drains the event queue into `input`, once at the start of every pass of
+// the main loop:
+//   key press           keyEntered, keyMod (the menu buttons read them)
+//   key release         handleKey
+//   pointer motion      mouseX, mouseY in virtual units
+//   left press          mouseDown = 1, then handleBoardClick
+//   left release        mouseDown = 0
+//   close request       quit
+//   resize notice       resizeVideoMode
+void pumpEvents();
+void handleEvent(const SDL_Event& event);
+
+// A released key. Only Escape does anything: it quits from the menu,
+// leaves a match for the results (somebody finished) or the menu, and
+// leaves the results for the menu when nobody finished.
+void handleKey(int key);

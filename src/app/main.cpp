@@ -1,0 +1,12 @@
+#include "app/startup.h"
+
+// Only the number of arguments matters: any argument opens the game in a
+// 960 x 768 window, none in the full screen. The program ends by exit(0)
+// from the menu, the close button or a failed start.
+int main(int argc, char** argv)
+{
+    (void)argv;
+    startGame(argc);
+    for (;;)
+        runLoopPass();
+}

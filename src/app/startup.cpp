@@ -1,0 +1,80 @@
+#include "app/startup.h"
+
+#include "app/event_pump.h"
+#include "app/video_mode.h"
+#include "game/match_state.h"
+#include "render/bitmap_font.h"
+#include "render/texture_cache.h"
+#include "render/texture_handles.h"
+#include "screens/game_screen.h"
+#include "screens/menu_screen.h"
+#include "util/clock.h"
+#include "util/mersenne_twister.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+const char* const gameCaption = "Vantrel 1.0 - https://vantrel.example";
+
+static int sdlTicks()
+{
+    return static_cast<int>(SDL_GetTicks());
+}
+
+void loadGameTextures()
+{
+    // Clamped edges: every picture is drawn whole, never tiled.
+    boardTexture = loadTexture("data/board.png", 1);
+    cardTextures[0] = loadTexture("data/cardback.png", 1);
+    cardTextures[1] = loadTexture("data/card1.png", 1);
+    cardTextures[2] = loadTexture("data/card2.png", 1);
+    cardTextures[3] = loadTexture("data/card3.png", 1);
+    cardTextures[4] = loadTexture("data/card4.png", 1);
+    cardTextures[5] = loadTexture("data/card5.png", 1);
+    cardTextures[6] = loadTexture("data/card6.png", 1);
+    arrowTexture = loadTexture("data/arrow.png", 1);
+    carTexture = loadTexture("data/car.png", 1);
+    circleTexture = loadTexture("data/circle.png", 1);
+    novalidTexture = loadTexture("data/novalid.png", 1);
+    logoTexture = loadTexture("data/logo.png", 1);
+    smokeTexture = loadTexture("data/smoke.png", 1);
+}
+
+void startGame(int argumentCount)
+{
+    effectsRng.seed(0xC0CAC01Au);
+    bindClock(sdlTicks);
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
+        std::fprintf(stderr, "Video initialization failed: %s\n", SDL_GetError());
+        SDL_Quit();
+        std::exit(0);
+    }
+    // Escape on the menu and the Quit button leave by exit(0) alone.
+    std::atexit(SDL_Quit);
+
+    setVideoMode(argumentCount);
+    loadGameTextures();
+    SDL_EnableKeyRepeat(500, 30);
+    gameFont.load("data/vera24.fnt");
+    SDL_WM_SetCaption(gameCaption, nullptr);
+    SDL_ShowCursor(SDL_DISABLE);
+    setPhase(Menu);
+}
+
+void runLoopPass()
+{
+    pumpEvents();
+    switch (match.phase) {
+    case Menu:
+    case GameOver:
+        runMenuFrame();
+        break;
+    case PickCard:
+    case PickDestination:
+        runGameFrame();
+        break;
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// The window's caption.
+extern const char* const gameCaption;
+
+// Everything before the first frame, in this order: the smoke generator's
+// seed, the clock, SDL, the video mode, the fourteen pictures, key repeat,
+// the font, the caption, the hidden system pointer, phase Menu. A window
+// system that cannot start ends the program here with one line on stderr.
+void startGame(int argumentCount);
+
+// Loads the pictures from data/ into the texture handles.
+void loadGameTextures();
+
+// One pass of the main loop: drain the events, then one frame of the
+// screen that the phase (as the events left it) belongs to.
+void runLoopPass();

@@ -1,0 +1,109 @@
+#include "app/video_mode.h"
+
+#include "render/texture_cache.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int screenWidth;
+int screenHeight;
+
+static Uint32 videoFlags;
+
+enum { WINDOW_WIDTH = 960, WINDOW_HEIGHT = 768 };
+
+Viewport letterboxViewport(int width, int height)
+{
+    // The offset comes from the unrounded size, so a fraction of a pixel
+    // never pushes the picture off by one.
+    const double w = width;
+    const double h = height;
+    Viewport v;
+    if (w / h > 1.25) {
+        double size = h * 1.25;
+        v.x = static_cast<int>((w - size) * 0.5);
+        v.y = 0;
+        v.width = static_cast<int>(size);
+        v.height = height;
+    } else {
+        const float fiveFourths = 0.8f; // kept in single precision on purpose
+        double size = w * fiveFourths;
+        v.x = 0;
+        v.y = static_cast<int>((h - size) * 0.5);
+        v.width = width;
+        v.height = static_cast<int>(size);
+    }
+    return v;
+}
+
+static void failVideo(const char* format)
+{
+    std::fprintf(stderr, format, SDL_GetError());
+    SDL_Quit();
+    std::exit(0);
+}
+
+static const SDL_VideoInfo* queryVideo()
+{
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (!info)
+        failVideo("Video query failed: %s\n");
+    return info;
+}
+
+static void openVideoMode(int width, int height, int depth, Uint32 flags)
+{
+    screenWidth = width;
+    screenHeight = height;
+    videoFlags = flags;
+
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (!SDL_SetVideoMode(width, height, depth, flags))
+        failVideo("Video mode set failed: %s\n");
+
+    Viewport v = letterboxViewport(width, height);
+    glViewport(v.x, v.y, v.width, v.height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, 640, 512, 0);
+
+    // A new mode may come with a new GL context: put every picture back
+    // under the texture name it already has.
+    reloadTextures();
+}
+
+void setVideoMode(int argumentCount)
+{
+    const SDL_VideoInfo* info = queryVideo();
+    int depth = info->vfmt->BitsPerPixel;
+    if (argumentCount > 1)
+        openVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, depth, SDL_OPENGL);
+    else
+        openVideoMode(info->current_w, info->current_h, depth, SDL_OPENGL | SDL_FULLSCREEN);
+}
+
+void resizeVideoMode(int width, int height)
+{
+    if (width < 1 || height < 1)
+        return; // nothing to show in; keep the mode we have
+    if (videoFlags & SDL_FULLSCREEN) {
+        screenWidth = width;
+        screenHeight = height;
+        setVideoMode(0);
+        return;
+    }
+    openVideoMode(width, height, queryVideo()->vfmt->BitsPerPixel, videoFlags);
+}
+
+int isFullScreen()
+{
+    return (videoFlags & SDL_FULLSCREEN) ? 1 : 0;
+}
