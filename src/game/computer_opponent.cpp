@@ -1,0 +1,97 @@
+#include "game/computer_opponent.h"
+
+#include "game/match_state.h"
+#include "game/move_search.h"
+#include "game/turn.h"
+#include "util/mersenne_twister.h"
+
+enum { CHOICE_DELAY = 200, MOVE_DELAY = 500 };
+
+// Favoured nodes: the first fork and the starts of the short arcs, the
+// node where the first fork's arcs meet, the track beside the pit fork...
+static int isStrongFavourite(int node)
+{
+    return node == 16 || node == 17 || node == 23 || node == 58 || node == 86;
+}
+
+// ...and the inner nodes of the two short arcs.
+static int isMildFavourite(int node)
+{
+    return (node >= 18 && node <= 22) || (node >= 59 && node <= 66);
+}
+
+int candidateWeight(int slot, int node)
+{
+    const Player& p = players[match.currentPlayer];
+    int weight = match.hand[slot] + 1; // the deck index, not the card's value
+    if (node >= 90 && node <= 95)
+        weight += p.refuelled ? -1 : 50;
+    else if (isStrongFavourite(node))
+        weight += 6;
+    else if (isMildFavourite(node))
+        weight += 3;
+    return weight;
+}
+
+int buildMoveCandidates(MoveCandidate* out)
+{
+    const Player& p = players[match.currentPlayer];
+    int count = 0;
+    for (int s = 0; s < HAND_SIZE; s++) {
+        if (!match.handPlayable[s] || match.hand[s] == -1)
+            continue;
+        findDestinations(p.deck[match.hand[s]], p.node);
+        for (int k = 0; k < DESTINATION_SLOTS; k++) {
+            int d = match.destinations[k];
+            if (d == -1 || count >= MAX_MOVE_CANDIDATES)
+                continue;
+            out[count].handSlot = s;
+            out[count].node = d;
+            out[count].weight = candidateWeight(s, d);
+            count++;
+        }
+    }
+    return count;
+}
+
+int chooseCandidate(const MoveCandidate* candidates, int count, int draw)
+{
+    int total = 0;
+    for (int k = 0; k < count; k++)
+        total += candidates[k].weight;
+    // Every move weighs 0 (a refuelled car whose only moves are pit nodes
+    // with its deck entry 0): still one of them, by the same draw.
+    if (total <= 0)
+        return draw % count;
+
+    int r = draw % total;
+    int k = 0;
+    while (k < count - 1 && r >= candidates[k].weight) {
+        r -= candidates[k].weight;
+        k++;
+    }
+    return k;
+}
+
+void runComputerTurn(int now)
+{
+    // Only on a hand that evaluateTurn has found playable this turn.
+    if (!players[match.currentPlayer].isComputer || match.passCount != 0)
+        return;
+    int elapsed = now - match.phaseStartTime;
+
+    if (elapsed > CHOICE_DELAY && match.selectedHandSlot == -1 && match.phase == PickCard) {
+        MoveCandidate candidates[MAX_MOVE_CANDIDATES];
+        int count = buildMoveCandidates(candidates);
+        if (count == 0)
+            return;
+        int draw = deckRng.nextU31(); // exactly one draw per choice
+        const MoveCandidate& chosen = candidates[chooseCandidate(candidates, count, draw)];
+        match.selectedHandSlot = chosen.handSlot;
+        match.phase = PickDestination; // shown, but not restamped
+        match.cursorNode = chosen.node;
+    }
+
+    if (elapsed > MOVE_DELAY && match.phase == PickDestination)
+        playMove(match.currentPlayer, match.cursorNode);
+}

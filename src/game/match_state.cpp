@@ -1,0 +1,13 @@
+#include "game/match_state.h"
+
+#include "util/clock.h"
+
+// All match state lives here, zeroed at start-up: phase Menu, seat 0 first.
+Player players[SEAT_COUNT];
+MatchState match;
+
+void setPhase(GamePhase p)
+{
+    match.phase = p;
+    match.phaseStartTime = clockTicks();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// Where a card can take a car, who leads, and which hand cards may be played.
+// All of these write the one shared destination list in `match`.
+
+// (lap + 1) * 100 - steps still to go to the line: higher is farther ahead.
+int raceScore(int player);
+
+// Lists in match.destinations the nodes exactly `steps` links ahead of
+// fromNode along routes free of cars, in discovery order, each once.
+void findDestinations(int steps, int fromNode);
+
+// The depth-first walk behind findDestinations: enters `node` with
+// `stepsLeft` steps still to go after it. Part of the search that
+// findDestinations starts; it is not meant to be called on its own.
+void collectDestinations(int node, int stepsLeft);
+
+// 1 if the seat's raceScore beats both others strictly; a tie leads nobody.
+int isInLead(int player);
+
+// 1 if the current player's card at deckIndex (-1: empty slot) can move the
+// car now. Always leaves the destination list empty.
+int isCardPlayable(int deckIndex);

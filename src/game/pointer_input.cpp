@@ -1,0 +1,105 @@
+#include "game/input_state.h"
+#include "game/turn.h"
+
+#include "game/board.h"
+
+#include <cmath>
+
+// The card column is the strip right of x 512; each of the three hand
+// cards owns a 70-unit band from the top.
+enum { COLUMN_LEFT = 512, BAND_HEIGHT = 70, PICK_RADIUS = 16 };
+
+int handSlotAt(int mouseX, int mouseY)
+{
+    if (mouseX <= COLUMN_LEFT)
+        return -1;
+    if (mouseY < BAND_HEIGHT)
+        return 0;
+    if (mouseY < 2 * BAND_HEIGHT)
+        return 1;
+    if (mouseY < 3 * BAND_HEIGHT)
+        return 2;
+    return -1;
+}
+
+static int playableSlotUnderPointer()
+{
+    int slot = handSlotAt(input.mouseX, input.mouseY);
+    if (slot != -1 && match.handPlayable[slot])
+        return slot;
+    return -1;
+}
+
+// PickCard: the arrow marks the car to move; a person selects the playable
+// card under the pointer. A computer seat's selection is left alone.
+void updateHoverCard()
+{
+    match.cursorNode = players[match.currentPlayer].node;
+    if (players[match.currentPlayer].isComputer)
+        return;
+    match.selectedHandSlot = playableSlotUnderPointer();
+}
+
+static float distanceToNode(int node)
+{
+    float dx = static_cast<float>(input.mouseX - boardNodes[node].x);
+    float dy = static_cast<float>(input.mouseY - boardNodes[node].y);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// PickDestination, a person's pointer on the board: mark the nearest
+// destination within 16 units (a tie keeps the earlier one). Elsewhere the
+// mark stays as it was.
+void updateHoverDestination()
+{
+    if (match.destinations[0] == -1 || input.mouseX >= COLUMN_LEFT)
+        return;
+    if (players[match.currentPlayer].isComputer)
+        return;
+
+    int best = match.destinations[0];
+    float bestDistance = distanceToNode(best);
+    for (int k = 1; k < DESTINATION_SLOTS; k++) {
+        int node = match.destinations[k];
+        if (node == -1)
+            continue;
+        float d = distanceToNode(node);
+        if (d < bestDistance) {
+            best = node;
+            bestDistance = d;
+        }
+    }
+    match.cursorNode = bestDistance <= PICK_RADIUS ? best : -1;
+}
+
+static int isListedDestination(int node)
+{
+    for (int k = 0; k < match.destinationCount; k++)
+        if (match.destinations[k] == node)
+            return 1;
+    return 0;
+}
+
+// A left-button press. Sees the state as the last frame left it.
+void handleBoardClick()
+{
+    if (players[match.currentPlayer].isComputer)
+        return;
+
+    if (match.phase == PickCard) {
+        if (match.selectedHandSlot != -1)
+            setPhase(PickDestination);
+        return;
+    }
+
+    if (match.phase == PickDestination) {
+        if (match.cursorNode != -1 && isListedDestination(match.cursorNode)) {
+            playMove(match.currentPlayer, match.cursorNode);
+            return;
+        }
+        // Switching cards keeps PickDestination and its time stamp.
+        int slot = playableSlotUnderPointer();
+        if (slot != -1)
+            match.selectedHandSlot = slot;
+    }
+}

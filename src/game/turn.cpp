@@ -1,0 +1,88 @@
+#include "game/turn.h"
+
+#include "game/board.h"
+#include "game/move_search.h"
+#include "util/clock.h"
+
+// Four passes in a row: every car is stuck, the match is over.
+enum { PASSES_TO_END = 4, FINAL_LAP = 3 };
+
+// Once per turn, in PickCard: mark the playable hand cards, or pass.
+void evaluateTurn()
+{
+    if (match.phase != PickCard || match.turnEvaluated)
+        return;
+    match.turnEvaluated = 1;
+
+    int any = 0;
+    for (int k = 0; k < HAND_SIZE; k++) {
+        match.handPlayable[k] = isCardPlayable(match.hand[k]);
+        any |= match.handPlayable[k];
+    }
+    if (any) {
+        match.passCount = 0;
+        return;
+    }
+
+    // A pass posts nothing and stamps nothing; the next seat is evaluated
+    // in the next frame.
+    match.currentPlayer = (match.currentPlayer + 1) % SEAT_COUNT;
+    match.passCount++;
+    match.turnEvaluated = 0;
+    if (match.passCount >= PASSES_TO_END)
+        setPhase(GameOver);
+}
+
+static void postMessage(const char* text)
+{
+    match.message = text;
+    match.messageTime = clockTicks();
+}
+
+static void countLap(Player& p)
+{
+    if (!isLineZone(p.node)) {
+        p.lapArmed = 1;
+        return;
+    }
+    if (!p.lapArmed)
+        return; // moves within the zone count nothing
+    p.lapArmed = 0;
+    p.lap++;
+    switch (p.lap) {
+    case 0: postMessage("Go!"); break;
+    case 1: postMessage("Laps 1/3"); break;
+    case 2: postMessage("Laps 2/3"); break;
+    case FINAL_LAP:
+        postMessage("Finished!");
+        if (match.winner == 0)
+            match.winner = match.currentPlayer + 1;
+        break;
+    default: break;
+    }
+}
+
+// Moves the current car with the selected card: uses the card up, counts
+// laps, then fuel (so "Fill'er up!" wins over a lap message), and gives the
+// turn to the next seat.
+void playMove(int player, int node)
+{
+    players[player].node = node;
+    setPhase(PickCard);
+
+    Player& p = players[match.currentPlayer];
+    int slot = match.selectedHandSlot;
+    if (slot >= 0 && slot < HAND_SIZE && match.hand[slot] != -1)
+        p.deck[match.hand[slot]] = 0;
+    match.selectedHandSlot = -1;
+
+    countLap(p);
+
+    if (isRefuellingNode(p.node) && !p.refuelled) {
+        p.refuelled = 1;
+        postMessage("Fill'er up!");
+    }
+
+    match.turnEvaluated = 0;
+    match.currentPlayer = (match.currentPlayer + 1) % SEAT_COUNT;
+}

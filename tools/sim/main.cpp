@@ -1,0 +1,43 @@
+// vantrel-sim: plays all-computer matches headlessly with the game's own
+// rules and prints the event trace or a summary table.
+#include "sim_match.h"
+#include "sim_options.h"
+#include "sim_summary.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    SimOptions options;
+    std::string error;
+    if (!parseSimArgs(argc, argv, options, error)) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), simUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(simUsage(), stdout);
+        return 0;
+    }
+
+    SimTally tally = {};
+    std::string trace;
+    std::string* tracing = options.summary ? nullptr : &trace;
+    auto start = std::chrono::steady_clock::now();
+
+    for (std::uint32_t m = 0; m < options.matches; m++) {
+        runMenuFrames(options.menuFrames);
+        addToTally(tally, playSimMatch(tracing, 1));
+        if (tracing) {
+            std::fwrite(trace.data(), 1, trace.size(), stdout);
+            trace.clear();
+        }
+    }
+
+    if (options.summary) {
+        std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        std::fputs(formatSummary(tally, elapsed.count()).c_str(), stdout);
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Headless all-computer matches, driven exactly as the match screen drives
+// them, one frame every 10 ms of a manual clock.
+
+enum { SIM_FRAME_MS = 10 };
+
+// The rule steps of one match frame at time `now`, in the match screen's
+// order: refreshHand, refreshDestinations, the phase step, runComputerTurn.
+// The clock must read `now`. Appends the frame's events to `trace` unless
+// it is null. Returns the number of moves made (0 or 1).
+int runMatchFrame(int now, std::string* trace);
+
+// The time of the next frame at which something can happen, after the
+// frame at `lastFrame`: the very next frame while the turn still has to be
+// evaluated or a person is to move, else the first frame on the 10 ms grid
+// at which the computer's choice (more than 200 ms) or move (more than
+// 500 ms after phaseStartTime) falls due. The frames skipped would change
+// nothing.
+int nextEventFrame(int lastFrame);
+
+// What the menu screen does to deckRng once per frame.
+void runMenuFrames(std::uint32_t count);
+
+struct SimMatchResult {
+    int winner;  // 0 when nobody finished, else seat + 1
+    int moves;
+    int frames;  // match frames run
+    int endTime; // clock at the frame that ended the match
+};
+
+// One match: the clock starts at 0, startNewGame(0) (all seats computer,
+// currentPlayer carried over), then frames until GameOver; frame by frame,
+// or jumping to the next frame that can change something.
+SimMatchResult playSimMatch(std::string* trace, int jumpClock);
+
+// The trace lines, each ending in a newline.
+void traceDeal(std::string& trace);
+void traceMove(std::string& trace, int seat, int slot, int value, int from, int to, int lap, int refuelled);
+void tracePass(std::string& trace, int seat);
+void traceEnd(std::string& trace, int winner);

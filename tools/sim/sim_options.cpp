@@ -1,0 +1,97 @@
+#include "sim_options.h"
+
+#include <cstring>
+
+const char* simUsage()
+{
+    return "usage: vantrel-sim [--menu-frames K] [--matches N] [--summary] [--help]\n"
+           "  --menu-frames K  discard K draws of the deck generator before each match,\n"
+           "                   as K frames of the menu screen would (default 0)\n"
+           "  --matches N      play N all-computer matches in a row (default 1)\n"
+           "  --summary        print a table of results and speed instead of the trace\n"
+           "  --help           print this text\n"
+           "trace lines: deck S v0..v34 | move S SLOT VALUE FROM TO LAP REFUELLED |\n"
+           "             pass S | end W\n";
+}
+
+// A whole number from 0 to 2^32 - 1, digits only.
+static int parseCount(const char* text, std::uint32_t& out)
+{
+    if (*text == '\0')
+        return 0;
+    std::uint64_t value = 0;
+    for (const char* c = text; *c; c++) {
+        if (*c < '0' || *c > '9')
+            return 0;
+        value = value * 10 + static_cast<std::uint64_t>(*c - '0');
+        if (value > 0xFFFFFFFFull)
+            return 0;
+    }
+    out = static_cast<std::uint32_t>(value);
+    return 1;
+}
+
+// Matches "--name" or "--name=value"; sets inlineValue for the latter.
+static int matchFlag(const char* arg, const char* name, const char*& inlineValue)
+{
+    std::size_t n = std::strlen(name);
+    if (std::strncmp(arg, name, n) != 0)
+        return 0;
+    if (arg[n] == '\0') {
+        inlineValue = nullptr;
+        return 1;
+    }
+    if (arg[n] == '=') {
+        inlineValue = arg + n + 1;
+        return 1;
+    }
+    return 0;
+}
+
+int parseSimArgs(int argc, const char* const* argv, SimOptions& options, std::string& error)
+{
+    options.menuFrames = 0;
+    options.matches = 1;
+    options.summary = 0;
+    options.help = 0;
+
+    for (int i = 1; i < argc; i++) {
+        const char* arg = argv[i];
+        const char* value = nullptr;
+        std::uint32_t* target = nullptr;
+        const char* name = nullptr;
+
+        if (std::strcmp(arg, "--summary") == 0) {
+            options.summary = 1;
+            continue;
+        }
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            options.help = 1;
+            continue;
+        }
+        if (matchFlag(arg, "--menu-frames", value)) {
+            target = &options.menuFrames;
+            name = "--menu-frames";
+        } else if (matchFlag(arg, "--matches", value)) {
+            target = &options.matches;
+            name = "--matches";
+        } else {
+            error = std::string("vantrel-sim: unknown argument '") + arg + "'";
+            return 0;
+        }
+
+        if (!value) {
+            if (i + 1 >= argc) {
+                error = std::string("vantrel-sim: ") + name + " needs a value";
+                return 0;
+            }
+            value = argv[++i];
+        }
+        if (!parseCount(value, *target)) {
+            error = std::string("vantrel-sim: ") + name + " takes a whole number from 0 to 4294967295, not '" +
+                    value + "'";
+            return 0;
+        }
+    }
+    return 1;
+}
