@@ -1,0 +1,152 @@
+#include "screens/game_screen.h"
+
+#include "screens/smoke.h"
+#include "test_window.h"
+#include "util/clock.h"
+#include "util/mersenne_twister.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+TEST(MatchPacing, CatchesUpInTenMillisecondStepsAndDropsLongGaps)
+{
+    const struct {
+        int simClockBefore, now, steps, simClockAfter;
+    } cases[] = {
+        { 1000, 1035, 4, 1040 },   // 35 ms behind: 4 steps, 5 ms ahead after
+        { 1000, 1001, 1, 1010 },
+        { 1000, 1000, 0, 1000 },   // nothing due
+        { 1010, 1003, 0, 1010 },   // ahead of the clock
+        { 1000, 2000, 100, 2000 }, // a whole second is still replayed
+        { 1000, 2001, 0, 2001 },   // more than a second only resets the clock
+        { 0, 3000, 0, 3000 },      // back from two seconds on the menu
+    };
+    for (const auto& c : cases) {
+        simClock = c.simClockBefore;
+        EXPECT_EQ(catchUpSteps(c.now), c.steps) << c.simClockBefore << " -> " << c.now;
+        EXPECT_EQ(simClock, c.simClockAfter) << c.simClockBefore << " -> " << c.now;
+    }
+}
+
+Player freshPlayer()
+{
+    Player p{};
+    for (int i = 0; i < DECK_SIZE; i++)
+        p.deck[i] = i / 6 + 1;
+    return p;
+}
+
+TEST(CardColumn, SlidesInOverHalfASecondForAPersonAndAFifthForTheComputer)
+{
+    const struct {
+        int isComputer, elapsed;
+        GamePhase phase;
+        float topCardX;
+    } cases[] = {
+        { 0, 0, PickCard, 1036 },   { 0, 250, PickCard, 806 },  { 0, 500, PickCard, 576 },
+        { 0, 5000, PickCard, 576 }, { 1, 0, PickCard, 1036 },   { 1, 100, PickCard, 806 },
+        { 1, 200, PickCard, 576 },  { 0, 0, PickDestination, 576 }, // the column stands still
+    };
+    Player p = freshPlayer();
+    for (const auto& c : cases) {
+        CardPlacement column[DECK_SIZE];
+        layoutCardColumn(p, slideFactor(c.elapsed, c.isComputer, c.phase), column);
+        EXPECT_FLOAT_EQ(column[0].x, c.topCardX) << "computer " << c.isComputer << " at " << c.elapsed;
+    }
+}
+
+TEST(CardColumn, ShowsTheHandFaceUpAndTheRestOfTheUsableDeckAsBacks)
+{
+    Player untouched = freshPlayer();
+    Player refuelled = freshPlayer();
+    refuelled.refuelled = 1;
+    Player twoLeft = freshPlayer();
+    for (int i = 0; i < DECK_SIZE; i++)
+        twoLeft.deck[i] = (i == 4 || i == 22) ? 5 : 0;
+    twoLeft.deck[30] = 6; // beyond the usable range before refuelling
+    Player empty{};
+
+    const struct {
+        const char* what;
+        const Player* player;
+        int count, faces;
+        float lastY;
+    } cases[] = {
+        { "untouched", &untouched, 23, 3, 402 },
+        { "refuelled", &refuelled, 35, 3, 498 },
+        { "two cards left", &twoLeft, 2, 2, 110 },
+        { "nothing left", &empty, 0, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        CardPlacement column[DECK_SIZE];
+        int count = layoutCardColumn(*c.player, 0, column);
+        ASSERT_EQ(count, c.count) << c.what;
+        int faces = 0;
+        for (int k = 0; k < count; k++) {
+            faces += column[k].cardIndex != 0;
+            EXPECT_FLOAT_EQ(column[k].x + column[k].y, 1076) << c.what << " card " << k; // leans 500 - y
+        }
+        EXPECT_EQ(faces, c.faces) << c.what;
+        if (count > 0) {
+            EXPECT_EQ(column[count - 1].y, c.lastY) << c.what;
+        }
+    }
+    CardPlacement column[DECK_SIZE];
+    layoutCardColumn(untouched, 1, column);
+    EXPECT_EQ(column[0].cardIndex, 1);
+    EXPECT_EQ(column[0].y, 40);
+    EXPECT_EQ(column[1].y, 110);
+    EXPECT_EQ(column[2].y, 180);
+    EXPECT_EQ(column[3].y, 250);
+    EXPECT_EQ(column[3].cardIndex, 0);
+    EXPECT_EQ(column[22].x, 576);
+}
+
+TEST(MatchTexts, MessageFadesOutOverOneAndAHalfSeconds)
+{
+    const struct {
+        int age, alpha;
+    } cases[] = { { 0, 255 }, { 750, 127 }, { 1500, 0 }, { 1501, -1 }, { 60000, -1 }, { -3, 255 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(messageAlpha(10000 + c.age, 10000), c.alpha) << "age " << c.age;
+}
+
+TEST(MatchTexts, PromptHidesForTheFirst256MsOfEvery2048)
+{
+    const struct {
+        int now, on;
+    } cases[] = {
+        { 0, 0 }, { 255, 0 }, { 256, 1 }, { 2047, 1 }, { 2048, 0 },
+        { 4096, 0 }, { 4351, 0 }, { 4352, 1 }, { 4096 + 2047, 1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(promptBlinkOn(c.now), c.on) << c.now;
+}
+
+TEST(MatchScreen, TheComputerPlaysAWholeMatchFrameByFrame)
+{
+    openTestWindow();
+    std::memset(particles, 0, sizeof particles);
+    useManualClock(50000);
+    simClock = 0;
+    startNewGame(0);
+
+    int sawSmoke = 0;
+    int frames = 0;
+    while (match.phase != GameOver && frames < 5000) {
+        // Far enough apart that each frame has a seat choose and move.
+        advanceManualClock(600);
+        runGameFrame();
+        frames++;
+        for (const Particle& p : particles)
+            sawSmoke |= p.life != 0;
+    }
+    EXPECT_EQ(match.phase, GameOver);
+    EXPECT_GT(frames, 30);
+    EXPECT_TRUE(sawSmoke);
+}
+
+} // namespace
