@@ -1,0 +1,20 @@
+#!/bin/sh
+# Draws every picture of data/ and writes the game's font, from code in
+# tools/datagen and the Bitstream Vera faces from Debian. Two runs give the
+# same bytes. Pass a directory to write there instead of data/ (and a
+# second argument to also write a preview picture of the game's look).
+set -e
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh "$PWD/scripts/packages-datagen.txt"
+cmake -S . -B build-datagen -DCMAKE_BUILD_TYPE=Release -DVANTREL_DATA_TOOLS=ON \
+    -DVANTREL_GRAPHICS=OFF -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF >/dev/null
+cmake --build build-datagen -j 2 --target vantrel-datagen
+out=${1:-data}
+mkdir -p "$out"
+if [ -n "$2" ]; then
+    build-datagen/tools/datagen/vantrel-datagen "$out" --preview "$2"
+else
+    build-datagen/tools/datagen/vantrel-datagen "$out"
+fi
+# The font's licence travels with the font made from it.
+cp /usr/share/doc/ttf-bitstream-vera/copyright "$out/vera-licence.txt"

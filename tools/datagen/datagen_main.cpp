@@ -1,0 +1,39 @@
+// vantrel-datagen DIR [--preview FILE]
+// Draws every picture of the game and writes its font into DIR. The same
+// program and the same installed fonts always give the same bytes.
+#include "canvas.h"
+#include "pictures.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--preview") == 0)) {
+        std::fprintf(stderr, "usage: %s DIR [--preview FILE]\n", argv[0]);
+        return 2;
+    }
+    std::string dir = argv[1];
+    struct Step {
+        const char* what;
+        bool ok;
+    } steps[] = {
+        { "board", drawBoardPicture(dir) },   { "cards", drawCardPictures(dir) },
+        { "car", drawCarPicture(dir) },       { "arrow", drawArrowPicture(dir) },
+        { "circle", drawCirclePicture(dir) }, { "not-valid mark", drawNoValidPicture(dir) },
+        { "smoke", drawSmokePicture(dir) },   { "logo", drawLogoPicture(dir) },
+        { "font", writeGameFont(dir, VERA_DIR "Vera.ttf") },
+    };
+    int failures = 0;
+    for (const Step& s : steps)
+        if (!s.ok) {
+            std::fprintf(stderr, "could not write the %s into %s\n", s.what, dir.c_str());
+            ++failures;
+        }
+    if (failures == 0 && argc == 4 && !drawPreview(dir, argv[3])) {
+        std::fprintf(stderr, "could not write the preview %s\n", argv[3]);
+        ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
