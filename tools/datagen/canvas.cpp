@@ -1,7 +1,12 @@
 #include "canvas.h"
 
+#include <algorithm>
 #include <cairo-ft.h>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <png.h>
+#include <vector>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -25,10 +30,53 @@ void freeCanvas(Canvas& canvas)
     canvas.surface = nullptr;
 }
 
+// libpng reports errors by a long jump back here.
+static bool writePngRows(png_structp png, png_infop info, std::FILE* file, int width, int height,
+                         const unsigned char* rgba)
+{
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    png_init_io(png, file);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, rgba + static_cast<size_t>(y) * width * 4);
+    png_write_end(png, info);
+    return true;
+}
+
+// Written with libpng rather than Cairo's own writer, which drops the alpha
+// channel of a picture without transparent pixels; the game wants one in
+// every file.
 bool savePng(const Canvas& canvas, const std::string& path)
 {
     cairo_surface_flush(canvas.surface);
-    return cairo_surface_write_to_png(canvas.surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    const unsigned char* data = cairo_image_surface_get_data(canvas.surface);
+    int stride = cairo_image_surface_get_stride(canvas.surface);
+    std::vector<unsigned char> rgba(static_cast<size_t>(canvas.width) * canvas.height * 4);
+    for (int y = 0; y < canvas.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < canvas.width; ++x) {
+            std::uint32_t v = row[x], a = v >> 24;
+            unsigned char* out = &rgba[(static_cast<size_t>(y) * canvas.width + x) * 4];
+            for (int c = 0; c < 3; ++c) {
+                std::uint32_t premultiplied = (v >> (16 - 8 * c)) & 0xFF;
+                out[c] = a == 0 ? 0 : static_cast<unsigned char>(std::min(255u, (premultiplied * 255 + a / 2) / a));
+            }
+            out[3] = static_cast<unsigned char>(a);
+        }
+    }
+
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info && writePngRows(png, info, file, canvas.width, canvas.height, rgba.data());
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && ok;
 }
 
 cairo_font_face_t* loadFontFace(const char* path)

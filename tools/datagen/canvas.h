@@ -18,7 +18,7 @@ struct Canvas {
 Canvas makeCanvas(int width, int height, double unitsAcross);
 void freeCanvas(Canvas& canvas);
 
-// Writes the canvas as an 8-bit RGBA PNG. The same pixels always give the
+// Writes the canvas as an 8-bit RGBA PNG (always with its alpha channel).
 // same bytes. Returns false when the file cannot be written.
 bool savePng(const Canvas& canvas, const std::string& path);
 
