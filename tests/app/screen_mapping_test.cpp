@@ -1,0 +1,52 @@
+#include "app/event_pump.h"
+#include "app/video_mode.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Letterbox, KeepsFiveByFourCentredWithBarsOnTwoSides)
+{
+    const struct {
+        int width, height;
+        Viewport expected;
+    } cases[] = {
+        { 960, 768, { 0, 0, 960, 768 } },      // exactly 5:4
+        { 1280, 1024, { 0, 0, 1280, 1024 } },  // a tiny negative offset truncates to 0
+        { 1024, 768, { 32, 0, 960, 768 } },
+        { 1920, 1080, { 285, 0, 1350, 1080 } },
+        { 1680, 1050, { 183, 0, 1312, 1050 } },
+        { 1000, 799, { 0, 0, 998, 799 } },     // offset from the unrounded 998.75
+        { 1000, 802, { 0, 0, 1000, 800 } },    // 0.99999... truncates to 0
+        { 1024, 1280, { 0, 230, 1024, 819 } },
+        { 800, 600, { 25, 0, 750, 600 } },
+    };
+    for (const auto& c : cases) {
+        Viewport v = letterboxViewport(c.width, c.height);
+        EXPECT_EQ(v.x, c.expected.x) << c.width << " x " << c.height;
+        EXPECT_EQ(v.y, c.expected.y) << c.width << " x " << c.height;
+        EXPECT_EQ(v.width, c.expected.width) << c.width << " x " << c.height;
+        EXPECT_EQ(v.height, c.expected.height) << c.width << " x " << c.height;
+    }
+}
+
+TEST(PointerMapping, ScalesByTheWholeWindowBarsIncluded)
+{
+    const struct {
+        int x, y, width, height, virtualX, virtualY;
+    } cases[] = {
+        { 0, 0, 960, 768, 0, 0 },
+        { 959, 767, 960, 768, 639, 511 },
+        { 480, 384, 960, 768, 320, 256 },
+        { 960, 540, 1920, 1080, 320, 256 },
+        { 1919, 1079, 1920, 1080, 639, 511 },
+        { 2, 2, 1920, 1080, 0, 0 }, // in the bar, still on the virtual screen
+    };
+    for (const auto& c : cases) {
+        PointerPosition p = mapPointer(c.x, c.y, c.width, c.height);
+        EXPECT_EQ(p.x, c.virtualX) << c.x << ", " << c.y << " in " << c.width << " x " << c.height;
+        EXPECT_EQ(p.y, c.virtualY) << c.x << ", " << c.y << " in " << c.width << " x " << c.height;
+    }
+}
+
+} // namespace
