@@ -1,0 +1,75 @@
+#include "game/move_search.h"
+#include "rules_fixture.h"
+
+TEST_F(RulesTest, CarsBlockLandingAndPassingThrough)
+{
+    // Single file in the pit lane: cars on 91 and 92 leave 89 only a 1.
+    resetMatch(89, 91, 92);
+    setDeckFront(0, { 1, 2, 3 });
+    findDestinations(1, 89);
+    EXPECT_EQ(listedDestinations(), std::vector<int>({ 90 }));
+    for (int steps = 2; steps <= 6; steps++) {
+        findDestinations(steps, 89);
+        EXPECT_EQ(match.destinations[0], -1) << steps;
+    }
+    EXPECT_EQ(isCardPlayable(0), 1);
+    EXPECT_EQ(isCardPlayable(1), 0);
+    EXPECT_EQ(isCardPlayable(2), 0);
+
+    // A car on 17 closes the short arc: nothing on it or beyond is reached.
+    resetMatch(16, 17, -1);
+    findDestinations(2, 16);
+    EXPECT_EQ(listedDestinations(), std::vector<int>({ 25 }));
+    // A car on 4 leaves the routes through 3 and 5 open.
+    resetMatch(0, 4, -1);
+    findDestinations(2, 0);
+    EXPECT_EQ(listedDestinations(), std::vector<int>({ 6, 7, 8 }));
+}
+
+struct LeadCase {
+    int node[3], lap[3];
+    int score0;
+    int leads[3];
+};
+
+TEST_F(RulesTest, RaceScoreAndTheLead)
+{
+    const LeadCase cases[] = {
+        // the start grid: everybody -1, nobody leads
+        { { 0, 1, 2 }, { -1, -1, -1 }, -1, { 0, 0, 0 } },
+        // on the line row beats a few nodes past it in the same lap
+        { { 3, 9, 40 }, { 1, 1, 1 }, 200, { 1, 0, 0 } },
+        // a tie at the top leads nobody, the third is not ahead either
+        { { 38, 39, 20 }, { 0, 0, 0 }, 79, { 0, 0, 0 } },
+        // a lap more outweighs the board position
+        { { 86, 6, 9 }, { 0, 1, 1 }, 97, { 0, 0, 1 } },
+    };
+    for (const LeadCase& c : cases) {
+        resetMatch(c.node[0], c.node[1], c.node[2]);
+        for (int k = 0; k < 3; k++)
+            players[k].lap = c.lap[k];
+        EXPECT_EQ(raceScore(0), c.score0);
+        for (int k = 0; k < 3; k++)
+            EXPECT_EQ(isInLead(k), c.leads[k]) << "seat " << k << " on " << c.node[k];
+    }
+}
+
+TEST_F(RulesTest, LeaderMayNotPlayASix)
+{
+    resetMatch(40, 20, 21);
+    players[0].lap = 1; // a lap ahead of both others
+    setDeckFront(0, { 6, 2, 6 });
+    findDestinations(6, 40);
+    ASSERT_NE(match.destinations[0], -1); // the 6 has somewhere to go
+    EXPECT_EQ(isCardPlayable(0), 0);
+    EXPECT_EQ(isCardPlayable(1), 1);
+    EXPECT_EQ(match.destinations[0], -1); // the list is left empty
+    EXPECT_EQ(match.destinationCount, 0);
+    EXPECT_EQ(isCardPlayable(-1), 0);
+
+    // Once another car has caught up the same 6 may be played.
+    players[1].lap = 1;
+    players[1].node = 41;
+    EXPECT_EQ(isCardPlayable(0), 1);
+    EXPECT_EQ(match.destinations[0], -1);
+}

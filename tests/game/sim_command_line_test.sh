@@ -1,0 +1,32 @@
+#!/bin/sh
+# vantrel-sim as other tools call it: the trace on standard output, and
+# for bad arguments exit status 2, nothing on standard output, one error
+# line and the usage on standard error.
+sim="$1"
+err=$(mktemp)
+trap 'rm -f "$err"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+for args in "--bogus" "--matches" "--matches x" "--matches -1" "--menu-frames 4294967296" "7"; do
+    out=$("$sim" $args 2>"$err")
+    status=$?
+    [ "$status" -eq 2 ] || fail "'$args' exited with $status"
+    [ -z "$out" ] || fail "'$args' wrote to standard output"
+    head -n 1 "$err" | grep -q '^vantrel-sim: ' || fail "'$args': no error line"
+    sed -n 2p "$err" | grep -q '^usage: vantrel-sim' || fail "'$args': no usage"
+done
+
+out=$("$sim" --matches 2 --menu-frames 3) || fail "trace run failed"
+[ "$(printf '%s\n' "$out" | grep -c '^deck [012]\( [1-6]\)\{35\}$')" -eq 6 ] || fail "deck lines"
+[ "$(printf '%s\n' "$out" | grep -c '^end [0-3]$')" -eq 2 ] || fail "end lines"
+printf '%s\n' "$out" | grep -v -q -E '^(deck|move [0-2] [0-2] [1-6]( -?[0-9]+){2} -?[0-3] [01]|pass [0-2]|end [0-3])' &&
+    fail "unexpected trace line"
+printf '%s\n' "$out" | tail -n 1 | grep -q '^end ' || fail "trace does not end with end"
+
+# One process with two matches continues the generator like two runs cannot.
+again=$("$sim" --matches 2 --menu-frames 3)
+[ "$out" = "$again" ] || fail "the trace is not repeatable"
+
+"$sim" --summary --matches 3 | grep -q '^matches played  *3$' || fail "summary"
+"$sim" --help | grep -q '^usage: vantrel-sim' || fail "help"
+echo "ok"
