@@ -221,7 +221,6 @@ void lakePath(cairo_t* cr, double grow)
 // Gravel beds on the outside of the sharpest corners: centre and radii.
 const double kGravelBeds[][4] = {
     { 404, 486, 30, 20 },  // bottom right, after the long arc
-    { 112, 30, 28, 20 },   // top left
     { 96, 486, 26, 20 },   // bottom left
 };
 

@@ -128,23 +128,25 @@ bool drawArrowPicture(const std::string& dir)
 
 bool drawCirclePicture(const std::string& dir)
 {
-    // A golden ring, dark-edged so that it shows on grass, road and cards.
+    // A golden ring, dark-edged so that it shows on grass, road and cards,
+    // wide enough to go round a car on a node and the value of a card.
     Canvas c = makeCanvas(128, 128, 128);
     cairo_t* cr = c.cr;
-    cairo_set_line_width(cr, 20);
-    cairo_arc(cr, 64, 64, 50, 0, 2 * M_PI);
+    const double radius = 54;
+    cairo_set_line_width(cr, 17);
+    cairo_arc(cr, 64, 64, radius, 0, 2 * M_PI);
     cairo_set_source_rgba(cr, 0.1, 0.08, 0.02, 0.85);
     cairo_stroke(cr);
-    cairo_set_line_width(cr, 14);
-    cairo_arc(cr, 64, 64, 50, 0, 2 * M_PI);
-    cairo_pattern_t* gold = cairo_pattern_create_linear(0, 14, 0, 114);
+    cairo_set_line_width(cr, 12);
+    cairo_arc(cr, 64, 64, radius, 0, 2 * M_PI);
+    cairo_pattern_t* gold = cairo_pattern_create_linear(0, 4, 0, 124);
     cairo_pattern_add_color_stop_rgb(gold, 0, 1, 0.95, 0.55);
     cairo_pattern_add_color_stop_rgb(gold, 1, 1, 0.7, 0.1);
     cairo_set_source(cr, gold);
     cairo_stroke(cr);
     cairo_pattern_destroy(gold);
     cairo_set_line_width(cr, 3);
-    cairo_arc(cr, 64, 64, 52, M_PI * 1.1, M_PI * 1.6);
+    cairo_arc(cr, 64, 64, radius + 2, M_PI * 1.1, M_PI * 1.6);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
     cairo_stroke(cr);
     bool ok = savePng(c, dir + "/circle.png");
