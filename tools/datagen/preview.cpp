@@ -264,5 +264,9 @@ bool drawPreview(const std::string& dir, const std::string& outPath)
 
     bool ok = savePng(c, outPath);
     freeCanvas(c);
+    for (const Picture* p : { &board, &car, &circle, &novalid, &arrow, &smoke, &logo, &font.page })
+        cairo_surface_destroy(p->surface);
+    for (const Picture& p : cards)
+        cairo_surface_destroy(p.surface);
     return ok;
 }
