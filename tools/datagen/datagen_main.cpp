@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv)
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string dir = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
     struct Step {
         const char* what;
         bool ok;
