@@ -20,6 +20,16 @@ enum { MARKED_STEPS = 7 };
 static unsigned enteredMark[BOARD_NODE_COUNT][MARKED_STEPS];
 static unsigned searchMark = 0;
 
+static void startSearch()
+{
+    if (++searchMark == 0) { // wrapped: forget every old mark
+        for (auto& row : enteredMark)
+            for (unsigned& mark : row)
+                mark = 0;
+        searchMark = 1;
+    }
+}
+
 static void clearDestinations()
 {
     for (int k = 0; k < DESTINATION_SLOTS; k++)
@@ -32,12 +42,7 @@ void findDestinations(int steps, int fromNode)
     clearDestinations();
     if (fromNode == -1)
         return;
-    if (++searchMark == 0) { // wrapped: forget every old mark
-        for (auto& row : enteredMark)
-            for (unsigned& mark : row)
-                mark = 0;
-        searchMark = 1;
-    }
+    startSearch();
     // The moving car's own node is neither tested nor listed. Successors
     // are packed at the front, so the first -1 ends the list.
     const BoardNode& from = boardNodes[fromNode];
@@ -98,8 +103,41 @@ int isInLead(int player)
     return score > raceScore((player + 1) % SEAT_COUNT) && score > raceScore((player + 2) % SEAT_COUNT);
 }
 
+// Whether findDestinations(stepsLeft + 1, ...) would list anything below
+// `node`: the same walk, stopped at the first free landing node. A card's
+// legality needs no more than that, and it is asked three times a turn.
+static bool reachesAnyNode(int node, int stepsLeft)
+{
+    if (isOccupied(node))
+        return false;
+    if (stepsLeft == 0)
+        return true;
+    if (alreadyEntered(node, stepsLeft))
+        return false; // walked before in this search, and it led nowhere
+    if (stepsLeft < MARKED_STEPS)
+        enteredMark[node][stepsLeft] = searchMark;
+    const BoardNode& here = boardNodes[node];
+    for (int k = 0; k < 3 && here.next[k] != -1; k++)
+        if (reachesAnyNode(here.next[k], stepsLeft - 1))
+            return true;
+    return false;
+}
+
+static bool hasAnyDestination(int steps, int fromNode)
+{
+    if (fromNode == -1 || steps <= 0)
+        return false;
+    startSearch();
+    const BoardNode& from = boardNodes[fromNode];
+    for (int k = 0; k < 3 && from.next[k] != -1; k++)
+        if (reachesAnyNode(from.next[k], steps - 1))
+            return true;
+    return false;
+}
+
 int isCardPlayable(int deckIndex)
 {
+    clearDestinations(); // whatever the answer, the list is left empty
     if (deckIndex == -1)
         return 0;
     const Player& p = players[match.currentPlayer];
@@ -107,9 +145,5 @@ int isCardPlayable(int deckIndex)
     // The car in the lead may not play a 6.
     if (value == 6 && isInLead(match.currentPlayer))
         return 0;
-    findDestinations(value, p.node);
-    if (match.destinations[0] == -1)
-        return 0;
-    clearDestinations();
-    return 1;
+    return hasAnyDestination(value, p.node) ? 1 : 0;
 }

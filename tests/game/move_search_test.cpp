@@ -1,6 +1,8 @@
 #include "game/move_search.h"
 #include "rules_fixture.h"
 
+#include <random>
+
 TEST_F(RulesTest, CarsBlockLandingAndPassingThrough)
 {
     // Single file in the pit lane: cars on 91 and 92 leave 89 only a 1.
@@ -72,4 +74,30 @@ TEST_F(RulesTest, LeaderMayNotPlayASix)
     players[1].node = 41;
     EXPECT_EQ(isCardPlayable(0), 1);
     EXPECT_EQ(match.destinations[0], -1);
+}
+
+// Playability takes a shortcut (it stops at the first free landing node):
+// it must agree with the full search for every node, card and many cars.
+TEST_F(RulesTest, PlayableExactlyWhenTheSearchFindsSomething)
+{
+    std::mt19937 placements(2024);
+    for (int round = 0; round < 60; round++) {
+        int other1 = static_cast<int>(placements() % 96);
+        int other2 = static_cast<int>(placements() % 96);
+        for (int from = 0; from < 96; from++) {
+            if (from == other1 || from == other2)
+                continue;
+            resetMatch(from, other1, other2);
+            players[0].lap = static_cast<int>(placements() % 2);
+            for (int value = 1; value <= 6; value++) {
+                players[0].deck[0] = value;
+                findDestinations(value, from);
+                int expected = match.destinations[0] != -1 && !(value == 6 && isInLead(0));
+                ASSERT_EQ(isCardPlayable(0), expected) << "from " << from << " value " << value << " cars on "
+                                                       << other1 << ", " << other2;
+                ASSERT_EQ(match.destinationCount, 0);
+                ASSERT_EQ(match.destinations[0], -1);
+            }
+        }
+    }
 }
