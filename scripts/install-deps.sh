@@ -2,7 +2,7 @@
 # Installs the Debian packages named in the given lists that are not
 # installed yet. A second run finds nothing missing and does no apt work.
 set -e
-cd "$(dirname "$0")"
+
 missing=""
 for list in "$@"; do
     for pkg in $(grep -v '^#' "$list"); do
