@@ -1,0 +1,163 @@
+#include "render/texture_cache.h"
+
+#include "gl_test_window.h"
+#include "png_file.h"
+#include "scratch_dir.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::uint32_t rgba(unsigned r, unsigned g, unsigned b, unsigned a)
+{
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+// Every pixel different, alpha never 0.
+std::vector<std::uint32_t> gradient(int width, int height)
+{
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(rgba(x * 16 + 7, y * 16 + 3, 200, 255 - x - y));
+    return pixels;
+}
+
+GLint texParameter(unsigned texture, GLenum name)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint value = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+    return value;
+}
+
+class TextureCacheTest : public GlTest {
+protected:
+    std::string picture(const char* name, int width, int height, const std::vector<std::uint32_t>& pixels)
+    {
+        std::string path = dir.path + "/" + name;
+        EXPECT_TRUE(writePng(path, width, height, pixels));
+        return path;
+    }
+    ScratchDir dir;
+};
+
+} // namespace
+
+TEST_F(TextureCacheTest, UploadsEveryLevelWithItsSize)
+{
+    unsigned name = loadTexture(picture("wide.png", 256, 64, std::vector<std::uint32_t>(256 * 64, rgba(1, 2, 3, 4))).c_str(), 1);
+    const int expected[][2] = {{256, 64}, {128, 32}, {64, 16}, {32, 8}, {16, 4}, {8, 2}, {4, 1}, {2, 1}, {1, 1}};
+    for (int level = 0; level < 9; ++level) {
+        int w = 0, h = 0;
+        readTextureLevel(name, level, w, h);
+        EXPECT_EQ(w, expected[level][0]) << "level " << level;
+        EXPECT_EQ(h, expected[level][1]) << "level " << level;
+    }
+    EXPECT_EQ(texParameter(name, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(texParameter(name, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    EXPECT_EQ(texParameter(name, GL_TEXTURE_WRAP_S), GL_CLAMP);
+    EXPECT_EQ(texParameter(name, GL_TEXTURE_WRAP_T), GL_CLAMP);
+
+    unsigned repeating = loadTexture(picture("repeat.png", 2, 2, gradient(2, 2)).c_str(), 0);
+    EXPECT_EQ(texParameter(repeating, GL_TEXTURE_WRAP_S), GL_REPEAT);
+    EXPECT_EQ(texParameter(repeating, GL_TEXTURE_WRAP_T), GL_REPEAT);
+
+    unsigned single = loadTexture(picture("dot.png", 1, 1, {rgba(9, 8, 7, 6)}).c_str(), 1);
+    int w = 0, h = 0;
+    EXPECT_EQ(readTextureLevel(single, 0, w, h), (std::vector<std::uint32_t>{rgba(9, 8, 7, 6)}));
+    readTextureLevel(single, 1, w, h);
+    EXPECT_EQ(w, 0) << "a 1 x 1 image has level 0 only";
+    EXPECT_EQ(texParameter(single, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+}
+
+TEST_F(TextureCacheTest, LevelsReadBackAsReduced)
+{
+    std::vector<std::uint32_t> pixels = gradient(4, 4);
+    pixels[0] = rgba(250, 250, 250, 0); // transparent: cleared on upload
+    unsigned name = loadTexture(picture("four.png", 4, 4, pixels).c_str(), 1);
+
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> level0 = readTextureLevel(name, 0, w, h);
+    std::vector<std::uint32_t> expected0 = pixels;
+    expected0[0] = 0;
+    EXPECT_EQ(level0, expected0);
+    EXPECT_EQ(readTextureLevel(name, 1, w, h),
+              (std::vector<std::uint32_t>{pixels[5], pixels[7], pixels[13], pixels[15]}));
+    std::vector<std::uint32_t> level2 = readTextureLevel(name, 2, w, h);
+    ASSERT_EQ(level2.size(), 1u);
+    unsigned red = 0;
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 1; x <= 3; ++x)
+            red += pixels[y * 4 + x] & 0xFF;
+    EXPECT_EQ(level2[0] & 0xFF, red / 9);
+}
+
+TEST_F(TextureCacheTest, PathsDifferingOnlyInCaseShareOneTexture)
+{
+    std::string path = picture("Case.png", 2, 2, gradient(2, 2));
+    unsigned name = loadTexture(path.c_str(), 1);
+    int count = textureCache.count;
+
+    // The upper-case path names no file at all: the cache must not look.
+    std::string shouted = path;
+    std::transform(shouted.begin(), shouted.end(), shouted.begin(), [](unsigned char c) { return std::toupper(c); });
+    EXPECT_EQ(loadTexture(shouted.c_str(), 0), name);
+    EXPECT_EQ(textureCache.count, count);
+    EXPECT_EQ(texParameter(name, GL_TEXTURE_WRAP_S), GL_CLAMP) << "the clamp of the second call is ignored";
+    EXPECT_STREQ(textureCache.entries[count - 1].path, path.c_str());
+
+    unsigned other = loadTexture((dir.path + "/Case.pnh").c_str(), 1);
+    EXPECT_NE(other, name);
+}
+
+TEST_F(TextureCacheTest, MissingFileGetsAnEmptyTextureThatReloadFills)
+{
+    std::string path = dir.path + "/later.png";
+    int count = textureCache.count;
+    unsigned name = loadTexture(path.c_str(), 1);
+    EXPECT_NE(name, 0u);
+    EXPECT_TRUE(glIsTexture(name));
+    int w = -1, h = -1;
+    EXPECT_TRUE(readTextureLevel(name, 0, w, h).empty());
+    EXPECT_NE(texParameter(name, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR) << "no parameter set";
+    EXPECT_EQ(textureCache.count, count + 1) << "the entry is kept";
+    EXPECT_EQ(loadTexture(path.c_str(), 1), name);
+
+    // Not a picture at all: treated the same.
+    ASSERT_TRUE(writeBytes(dir.path + "/junk.png", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}));
+    unsigned junk = loadTexture((dir.path + "/junk.png").c_str(), 1);
+    EXPECT_TRUE(readTextureLevel(junk, 0, w, h).empty());
+
+    // Each reload tries the file again.
+    picture("later.png", 2, 2, gradient(2, 2));
+    reloadTextures();
+    EXPECT_EQ(readTextureLevel(name, 0, w, h), gradient(2, 2));
+}
+
+TEST_F(TextureCacheTest, NewVideoModeKeepsNamesAndPicturesAfterReload)
+{
+    std::vector<std::uint32_t> pixels = gradient(8, 4);
+    unsigned name = loadTexture(picture("survivor.png", 8, 4, pixels).c_str(), 0);
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> level1 = readTextureLevel(name, 1, w, h);
+    ASSERT_EQ(level1.size(), 8u);
+
+    // A fresh video subsystem: a new GL context that holds none of our
+    // textures, as after a change of video mode.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_NE(SDL_SetVideoMode(640, 512, 0, SDL_OPENGL), nullptr) << SDL_GetError();
+    resetTestView();
+    ASSERT_TRUE(readTextureLevel(name, 0, w, h).empty()) << "the new context starts without the picture";
+    reloadTextures();
+
+    EXPECT_EQ(loadTexture(picture("survivor.png", 8, 4, pixels).c_str(), 0), name);
+    EXPECT_EQ(readTextureLevel(name, 0, w, h), pixels);
+    EXPECT_EQ(readTextureLevel(name, 1, w, h), level1);
+    EXPECT_EQ(texParameter(name, GL_TEXTURE_WRAP_S), GL_REPEAT);
+}
