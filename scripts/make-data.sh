@@ -16,5 +16,7 @@ if [ -n "$2" ]; then
 else
     build-datagen/tools/datagen/vantrel-datagen "$out"
 fi
+# The desktop icon that cmake --install puts beside the game.
+[ -z "$1" ] && build-datagen/tools/datagen/vantrel-datagen --icon packaging/vantrel-icon.png
 # The font's licence travels with the font made from it.
 cp /usr/share/doc/ttf-bitstream-vera/copyright "$out/vera-licence.txt"

@@ -1,4 +1,5 @@
 // vantrel-datagen DIR [--preview FILE]
+// vantrel-datagen --icon FILE
 // Draws every picture of the game and writes its font into DIR. The same
 // program and the same installed fonts always give the same bytes.
 #include "canvas.h"
@@ -11,8 +12,10 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--icon") == 0)
+        return drawIconPicture(argv[2]) ? 0 : 1;
     if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--preview") == 0)) {
-        std::fprintf(stderr, "usage: %s DIR [--preview FILE]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DIR [--preview FILE]\n       %s --icon FILE\n", argv[0], argv[0]);
         return 2;
     }
     std::string dir = argv[1];

@@ -1,4 +1,5 @@
 #pragma once
+#include <cairo.h>
 #include <string>
 
 // Each call draws one or more files of data/ into the directory dir and
@@ -11,6 +12,12 @@ bool drawCirclePicture(const std::string& dir); // circle.png
 bool drawNoValidPicture(const std::string& dir); // novalid.png
 bool drawSmokePicture(const std::string& dir);  // smoke.png
 bool drawLogoPicture(const std::string& dir);   // logo.png
+
+// The car, white and light grey, nose up, in a 64-unit square.
+void paintCar(cairo_t* cr);
+
+// The 64 x 64 desktop icon: the orange car crossing the chequered line.
+bool drawIconPicture(const std::string& path);
 
 // vera24.fnt and its page image(s), from the TrueType file at ttfPath.
 bool writeGameFont(const std::string& dir, const char* ttfPath);

@@ -33,10 +33,8 @@ void carBodyPath(cairo_t* cr)
 
 }  // namespace
 
-bool drawCarPicture(const std::string& dir)
+void paintCar(cairo_t* cr)
 {
-    Canvas c = makeCanvas(64, 64, 64);
-    cairo_t* cr = c.cr;
     // wheels, dark so that they stay dark whatever the tint
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
     for (double y : { 12.0, 42.0 }) {
@@ -83,6 +81,12 @@ bool drawCarPicture(const std::string& dir)
     cairo_arc(cr, 23, 9, 2.2, 0, 2 * M_PI);
     cairo_arc(cr, 41, 9, 2.2, 0, 2 * M_PI);
     cairo_fill(cr);
+}
+
+bool drawCarPicture(const std::string& dir)
+{
+    Canvas c = makeCanvas(64, 64, 64);
+    paintCar(c.cr);
     bool ok = savePng(c, dir + "/car.png");
     freeCanvas(c);
     return ok;
