@@ -22,6 +22,9 @@ fail() {
     exit 1
 }
 
+# ImageMagick's own convert, whatever else PATH may put first.
+convert() { if [ -x /usr/bin/convert ]; then /usr/bin/convert "$@"; else command convert "$@"; fi; }
+
 # Screenshots are of the game's window only: pixel (0, 0) is its corner.
 # The virtual screen is 640 x 512 in a 960 x 768 window: pixels = 1.5 x units.
 shot() { xwd -id "$win" -silent >"$work/shot.xwd" 2>/dev/null; }
@@ -89,7 +92,8 @@ waitFor 30 same "$WHOLE" menu || fail "the focus did not wrap to the first butto
 xdotool key Return
 # After the slide the column holds three faces with backs below, the veil
 # gone: right of the cards the strip shows the clear colour.
-waitFor 50 sh -c "[ \"\$(convert 'xwd:$work/shot.xwd' -format '%[fx:int(255*p{945,60}.b)]' info:)\" -lt 80 ]" ||
+veilGone() { [ "$(convert "xwd:$work/shot.xwd" -format '%[fx:int(255*p{945,60}.b)]' info:)" -lt 80 ]; }
+waitFor 50 veilGone ||
     fail "the card column did not slide in"
 sleep 0.5
 shot
