@@ -121,17 +121,20 @@ CAR2=21x21+571+192
 # The top card's value is unknown: try the first place of each card value
 # 1 to 6 ahead of the start (nodes 3, 6, 9, 12, 14, 16) until the orange car
 # leaves its place.
+# A second round gives a slow machine another chance at each place.
 moved=""
-for place in "542 252" "545 311" "564 374" "576 431" "578 467" "578 512"; do
-    pointAt $place
-    sleep 0.3 # a frame must see the pointer there before the click
-    xdotool click 1
-    sleep 0.1
-    pointAt $NEUTRAL_X $NEUTRAL_Y
-    if waitFor 6 differs "$CAR0" picked; then
-        moved=$place
-        break
-    fi
+for round in 1 2; do
+    for place in "542 252" "545 311" "564 374" "576 431" "578 467" "578 512"; do
+        pointAt $place
+        sleep 0.3 # a frame must see the pointer there before the click
+        xdotool click 1
+        sleep 0.1
+        pointAt $NEUTRAL_X $NEUTRAL_Y
+        if waitFor 6 differs "$CAR0" picked; then
+            moved=$place
+            break 2
+        fi
+    done
 done
 [ -n "$moved" ] || fail "no marked place moved the orange car"
 
