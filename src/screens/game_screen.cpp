@@ -41,12 +41,12 @@ int catchUpSteps(int now)
 
 float slideFactor(int elapsed, int isComputer, GamePhase phase)
 {
-    float m = elapsed * (isComputer ? 0.005f : 0.002f);
+    double m = elapsed * (isComputer ? 0.005 : 0.002);
     if (m > 1 || phase != PickCard)
         m = 1;
     if (m < 0)
         m = 0;
-    return m * m * (3 - 2 * m);
+    return static_cast<float>(m * m * (3 - 2 * m));
 }
 
 int layoutCardColumn(const Player& p, float s, CardPlacement placements[DECK_SIZE])
