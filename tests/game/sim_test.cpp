@@ -1,4 +1,6 @@
+#include "game/board.h"
 #include "rules_fixture.h"
+#include "sim_invariants.h"
 #include "sim_match.h"
 #include "sim_options.h"
 #include "sim_summary.h"
@@ -210,4 +212,37 @@ TEST(SimSummary, TableOfResultsAndSpeed)
 
     SimTally none = {};
     EXPECT_NE(formatSummary(none, 0.0).find("mean moves per match   0.00\n"), std::string::npos);
+}
+
+// The soak's invariant check passes after real matches and names each kind
+// of damage a rules fault could do to the state.
+TEST(SimInvariants, HoldAfterRealMatchesAndCatchDamage)
+{
+    resetMatch();
+    for (int m = 0; m < 20; m++) {
+        playSimMatch(nullptr, 1);
+        ASSERT_EQ(checkMatchInvariants(simLedger), "") << "match " << m;
+    }
+
+    struct Damage {
+        const char* what;
+        void (*apply)(SimLedger& ledger);
+    } damages[] = {
+        { "a card played twice", [](SimLedger& l) { l.moves[1]++; } },
+        { "a card value changed", [](SimLedger&) {
+              for (int& card : players[0].deck)
+                  if (card != 0 && card != 6) { card++; break; }
+          } },
+        { "a lap beyond 3", [](SimLedger&) { players[2].lap = 4; } },
+        { "a node off the board", [](SimLedger&) { players[1].node = BOARD_NODE_COUNT; } },
+        { "two cars on one node", [](SimLedger&) { players[1].node = players[0].node; } },
+        { "a winner who has not finished", [](SimLedger&) { match.winner = 1; players[0].lap = 2; } },
+    };
+    for (const Damage& d : damages) {
+        resetMatch();
+        playSimMatch(nullptr, 1);
+        SimLedger ledger = simLedger;
+        d.apply(ledger);
+        EXPECT_NE(checkMatchInvariants(ledger), "") << d.what;
+    }
 }

@@ -1,5 +1,6 @@
 // vantrel-sim: plays all-computer matches headlessly with the game's own
 // rules and prints the event trace or a summary table.
+#include "sim_invariants.h"
 #include "sim_match.h"
 #include "sim_options.h"
 #include "sim_summary.h"
@@ -29,6 +30,14 @@ int main(int argc, char** argv)
     for (std::uint32_t m = 0; m < options.matches; m++) {
         runMenuFrames(options.menuFrames);
         addToTally(tally, playSimMatch(tracing, 1));
+        if (options.check) {
+            std::string broken = checkMatchInvariants(simLedger);
+            if (!broken.empty()) {
+                std::fflush(stdout);
+                std::fprintf(stderr, "vantrel-sim: after match %u: %s\n", m + 1, broken.c_str());
+                return 1;
+            }
+        }
         if (tracing) {
             std::fwrite(trace.data(), 1, trace.size(), stdout);
             trace.clear();

@@ -1,4 +1,5 @@
 #include "sim_match.h"
+#include "sim_invariants.h"
 
 #include "game/computer_opponent.h"
 #include "game/match_state.h"
@@ -42,12 +43,17 @@ int runMatchFrame(int now, std::string* trace)
     runComputerTurn(now);
 
     int moved = match.currentPlayer != mover;
-    if (moved && trace) {
+    if (moved) {
+        // The slot whose card the move used up.
         int slot = -1;
         for (int s = 0; s < HAND_SIZE; s++)
             if (handValues[s] != 0 && car.deck[match.hand[s]] == 0)
                 slot = s;
-        traceMove(*trace, mover, slot, slot == -1 ? 0 : handValues[slot], from, car.node, car.lap, car.refuelled);
+        int value = slot == -1 ? 0 : handValues[slot];
+        simLedger.moves[mover]++;
+        simLedger.pips[mover] += value;
+        if (trace)
+            traceMove(*trace, mover, slot, value, from, car.node, car.lap, car.refuelled);
     }
     if (trace && match.phase == GameOver)
         traceEnd(*trace, match.winner);
@@ -90,6 +96,7 @@ SimMatchResult playSimMatch(std::string* trace, int jumpClock)
     // may start its clock at 0; this keeps long runs clear of overflow.
     useManualClock(0);
     startNewGame(0);
+    simLedger = SimLedger{};
     if (trace)
         traceDeal(*trace);
 

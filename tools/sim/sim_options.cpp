@@ -4,11 +4,13 @@
 
 const char* simUsage()
 {
-    return "usage: vantrel-sim [--menu-frames K] [--matches N] [--summary] [--help]\n"
+    return "usage: vantrel-sim [--menu-frames K] [--matches N] [--summary] [--check] [--help]\n"
            "  --menu-frames K  discard K draws of the deck generator before each match,\n"
            "                   as K frames of the menu screen would (default 0)\n"
            "  --matches N      play N all-computer matches in a row (default 1)\n"
            "  --summary        print a table of results and speed instead of the trace\n"
+           "  --check          check the rules' invariants after every match; stop\n"
+           "                   with status 1 and say what broke if one does not hold\n"
            "  --help           print this text\n"
            "trace lines: deck S v0..v34 | move S SLOT VALUE FROM TO LAP REFUELLED |\n"
            "             pass S | end W\n";
@@ -53,6 +55,7 @@ int parseSimArgs(int argc, const char* const* argv, SimOptions& options, std::st
     options.menuFrames = 0;
     options.matches = 1;
     options.summary = 0;
+    options.check = 0;
     options.help = 0;
 
     for (int i = 1; i < argc; i++) {
@@ -63,6 +66,10 @@ int parseSimArgs(int argc, const char* const* argv, SimOptions& options, std::st
 
         if (std::strcmp(arg, "--summary") == 0) {
             options.summary = 1;
+            continue;
+        }
+        if (std::strcmp(arg, "--check") == 0) {
+            options.check = 1;
             continue;
         }
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {

@@ -2,11 +2,12 @@
 #include <cstdint>
 #include <string>
 
-// vantrel-sim [--menu-frames K] [--matches N] [--summary] [--help]
+// vantrel-sim [--menu-frames K] [--matches N] [--summary] [--check] [--help]
 struct SimOptions {
     std::uint32_t menuFrames; // deckRng draws discarded before each match
     std::uint32_t matches;    // matches played one after another
     int summary;              // 1: a table instead of the event trace
+    int check;                // 1: check the rules' invariants after every match
     int help;                 // 1: print the usage and stop
 };
 
