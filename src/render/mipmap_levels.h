@@ -2,12 +2,15 @@
 #include <cstddef>
 #include <cstdint>
 
-// The mipmap chain of an image, computed without GL from one set of
-// summed-area tables.
+// The mipmap chain of an image, computed without GL from its summed-area
+// table.
 //
 // Pixels are 32-bit words R | G << 8 | B << 16 | A << 24 (the bytes red,
 // green, blue, alpha in memory order on a little-endian machine), rows
 // packed without gaps.
+//
+// A fully transparent pixel (alpha 0) is first cleared to 0 in all four
+// bytes, so it counts as black in the reduced levels.
 //
 // Levels 1, 2, ... halve the previous size (integer division, never below
 // 1) until 1 x 1. Every level is cut from the full-size image: with
@@ -18,23 +21,18 @@
 // high that leaves nothing to average, so there the whole cell is used.
 // Means are truncated; a texel whose mean alpha is 0 is 0 in all bytes.
 
-// Sets to 0 every pixel whose alpha byte is 0, so that a transparent
-// pixel counts as black in the reduced levels.
-void clearTransparentPixels(std::uint32_t* pixels, std::size_t count);
-
 // Bytes of the one working block that reduceMipmapLevels needs for a
-// width x height image, or 0 when that does not fit in memory sizes.
+// width x height image, or 0 when the image is empty or impossibly large.
 std::size_t mipmapBufferBytes(int width, int height);
 
 // Size of the level after lw x lh. Returns 0 when lw x lh is already 1 x 1.
 int nextMipmapSize(int& lw, int& lh);
 
-// Called once per reduced level, in order; texels stay valid until the
-// next call.
+// Receives the levels in order, level 0 being the cleared image itself.
 typedef void (*MipmapLevelSink)(int level, int width, int height, const std::uint32_t* texels, void* user);
 
-// Builds the tables of the image in buffer (mipmapBufferBytes bytes,
-// aligned as std::malloc aligns) and hands every reduced level to sink.
-// The pixels are read only; clear the transparent ones first.
-void reduceMipmapLevels(const std::uint32_t* pixels, int width, int height, void* buffer,
+// Clears the transparent pixels in place, computes every reduced level in
+// buffer (mipmapBufferBytes bytes, aligned as std::malloc aligns), then
+// hands level 0 and each reduced level to sink.
+void reduceMipmapLevels(std::uint32_t* pixels, int width, int height, void* buffer,
                         MipmapLevelSink sink, void* user);

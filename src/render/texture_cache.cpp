@@ -2,9 +2,9 @@
 
 #include "render/ascii_strings.h"
 #include "render/mipmap_levels.h"
+#include "render/png_file_decode.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <GL/gl.h>
 
 #include <cstdint>
@@ -24,11 +24,7 @@ int uploadPixels(unsigned* pixels, int width, int height, int clamp)
     void* buffer = bytes != 0 ? std::malloc(bytes) : nullptr;
     if (buffer == nullptr)
         return 0;
-
-    std::uint32_t* words = reinterpret_cast<std::uint32_t*>(pixels);
-    clearTransparentPixels(words, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, words);
-    reduceMipmapLevels(words, width, height, buffer, uploadLevel, nullptr);
+    reduceMipmapLevels(reinterpret_cast<std::uint32_t*>(pixels), width, height, buffer, uploadLevel, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     std::free(buffer);
@@ -62,7 +58,7 @@ static SDL_PixelFormat rgbaFormat()
 
 void uploadImage(const char* path, int clamp)
 {
-    SDL_Surface* decoded = IMG_Load(path);
+    SDL_Surface* decoded = decodePngFile(path);
     if (decoded == nullptr)
         return;
     SDL_PixelFormat format = rgbaFormat();

@@ -29,7 +29,8 @@ void uploadImage(const char* path, int clamp);
 // The upload itself, from width x height pixels in memory (see
 // mipmap_levels.h for the layout): clears the transparent pixels in place,
 // uploads level 0 and every reduced level, then sets the filters and the
-// wrap. Returns 0, uploading nothing, when the working block cannot be had.
+// wrap. Returns 0, uploading nothing, when the one working block of the
+// upload cannot be had.
 int uploadPixels(unsigned* pixels, int width, int height, int clamp);
 
 // Uploads every cached image again under its existing name.

@@ -161,3 +161,23 @@ TEST_F(TextureCacheTest, NewVideoModeKeepsNamesAndPicturesAfterReload)
     EXPECT_EQ(readTextureLevel(name, 1, w, h), level1);
     EXPECT_EQ(texParameter(name, GL_TEXTURE_WRAP_S), GL_REPEAT);
 }
+
+TEST_F(TextureCacheTest, OnlyPngPicturesAreRead)
+{
+    // A GIF cut short after its screen descriptor: SDL_image's GIF reader
+    // never returns on it. And a sound 1 x 1 BMP. Neither is a PNG, so
+    // both leave an empty texture, as an unreadable file does.
+    const std::vector<unsigned char> cutGif = {'G', 'I', 'F', '8', '9', 'a', 0xE1, 0x50, 0xA4, 0x42, 0x00, 0x3B, 0x0B, 0x21, 0x3B};
+    std::vector<unsigned char> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
+                                      40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
+                                      4, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      0x30, 0x20, 0x10, 0};
+    ASSERT_TRUE(writeBytes(dir.path + "/cut.gif", cutGif));
+    ASSERT_TRUE(writeBytes(dir.path + "/dot.bmp", bmp));
+    for (const char* name : {"cut.gif", "dot.bmp"}) {
+        unsigned texture = loadTexture((dir.path + "/" + name).c_str(), 1);
+        int w = -1, h = -1;
+        EXPECT_TRUE(readTextureLevel(texture, 0, w, h).empty()) << name;
+        EXPECT_NE(texParameter(texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR) << name;
+    }
+}
