@@ -4,6 +4,7 @@
 #include "game/input_state.h"
 #include "game/match_state.h"
 #include "render/texture_cache.h"
+#include "png_file.h"
 #include "util/clock.h"
 
 #include <SDL.h>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -185,14 +187,13 @@ std::vector<unsigned char> levelZero(unsigned texture, int& width)
 // A 4 x 4 picture with four coloured quarters.
 std::string writeTestPicture()
 {
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    Uint32 colours[4] = { 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF };
+    const std::uint32_t colours[4] = { 0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF };
+    std::vector<std::uint32_t> pixels(16);
     for (int y = 0; y < 4; y++)
         for (int x = 0; x < 4; x++)
-            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = colours[(y / 2) * 2 + x / 2];
-    std::string path = ::testing::TempDir() + "vantrel_resize_quarters.bmp";
-    SDL_SaveBMP(s, path.c_str());
-    SDL_FreeSurface(s);
+            pixels[y * 4 + x] = colours[(y / 2) * 2 + x / 2];
+    std::string path = ::testing::TempDir() + "vantrel_resize_quarters.png";
+    writePng(path, 4, 4, pixels);
     return path;
 }
 
