@@ -1,0 +1,57 @@
+#!/bin/sh
+# Starts the game once for every broken data folder that bad_data_cases
+# makes (pictures missing, empty, cut short, not pictures at all, one pixel
+# thick, 4096 x 4096; the font missing, cut inside each block, with
+# negative and huge block sizes, a 300-character page name, glyphs on page
+# 200, no glyphs). Every time the menu must come up and answer the pointer,
+# Escape must end the game with status 0, and standard error must hold no
+# sanitizer report. All cases run; the failures are listed at the end.
+# Usage: bad_data.sh vantrel bad_data_cases window_probe data_dir [CASE...]
+bin=$(readlink -f "$1")
+maker=$(readlink -f "$2")
+probe=$(readlink -f "$3")
+data=$(readlink -f "$4")
+shift 4
+. "$(dirname "$0")/game_session.sh"
+
+work=$(mktemp -d)
+trap 'stopGame; rm -rf "$work"' EXIT
+
+cases=${*:-$("$maker" --list)}
+failures=""
+for name in $cases; do
+    dir="$work/$name"
+    mkdir -p "$dir"
+    cp -R "$data" "$dir/data"
+    "$maker" "$name" "$dir/data" || { failures="$failures $name(maker)"; continue; }
+
+    started=$(date +%s)
+    cd "$dir" && startGame "$bin" "$dir/stderr" --window
+    cd "$work"
+    problem=""
+    if ! findGameWindow 90; then
+        problem="no menu window"
+    elif ! "$probe" menu-responds "$gameWindow" 60; then
+        problem="the menu did not answer the pointer"
+    else
+        xdotool key Escape
+    fi
+    # After a failure the game gets a moment to finish its report.
+    if [ -n "$problem" ]; then waitGameEnd 5; else waitGameEnd 30; fi
+    if [ "$gameStatus" = 124 ]; then
+        [ -z "$problem" ] && problem="Escape did not end the game"
+    elif [ "$gameStatus" != 0 ]; then
+        problem="${problem:+$problem; }exit status $gameStatus"
+    fi
+    sanitizerReport "$dir/stderr" && problem="${problem:+$problem; }sanitizer report"
+    if [ -n "$problem" ]; then
+        echo "FAILED $name: $problem"
+        sed -n 1,40p "$dir/stderr"
+        failures="$failures $name"
+    else
+        echo "ok $name ($(($(date +%s) - started)) s)"
+    fi
+    rm -rf "$dir"
+done
+[ -z "$failures" ] || { echo "failed cases:$failures"; exit 1; }
+echo "every broken data folder brought up the menu"

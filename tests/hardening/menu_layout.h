@@ -1,0 +1,22 @@
+#pragma once
+
+// Where the menu's buttons lie in the 960 x 768 window (1.5 pixels a
+// virtual unit): four buttons 384 x 60 pixels at the left edge x 288, the
+// "Quit" button (and "Return to menu" on the results screen) at y 600.
+enum {
+    BUTTON_LEFT = 288,
+    BUTTON_WIDTH = 384,
+    BUTTON_HEIGHT = 60,
+    QUIT_TOP = 600,
+};
+// Row y of the pixels probed on each of the four menu buttons, top to bottom.
+const int buttonProbeRows[4] = {255, 330, 405, 630};
+// x of a pixel on a button's left border band, and one inside its face
+// (left of any label).
+const int borderProbeX = 289;
+const int faceProbeX = 294;
+
+inline bool insideQuitButton(int x, int y)
+{
+    return x >= BUTTON_LEFT && x < BUTTON_LEFT + BUTTON_WIDTH && y >= QUIT_TOP && y < QUIT_TOP + BUTTON_HEIGHT;
+}

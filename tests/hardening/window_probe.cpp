@@ -1,0 +1,67 @@
+// Small checks of the running game's window for the test scripts.
+//
+//   window_probe menu-responds WINDOW SECONDS
+//       exits 0 once the menu answers the pointer: the "Quit" button's face
+//       lights up while the pointer is over it and not while it is away.
+//       That needs the main loop running the menu frame and reading events,
+//       whatever the pictures and the font look like. Exits 1 on timeout.
+//   window_probe pixel WINDOW X Y
+//       prints the colour of one pixel of the window as "R G B".
+//   window_probe close WINDOW
+//       sends the window manager's close request.
+#include "menu_layout.h"
+#include "x11_window.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+static Rgb quitFace(Display* display, Window window)
+{
+    WindowShot shot = takeShot(display, window);
+    Rgb face = pixelAt(shot, faceProbeX, buttonProbeRows[3]);
+    freeShot(shot);
+    return face;
+}
+
+static int menuResponds(Display* display, Window window, int seconds)
+{
+    long long deadline = steadyMilliseconds() + 1000LL * seconds;
+    while (steadyMilliseconds() < deadline) {
+        xdotool("mousemove --window %lu 900 100", window);
+        sleepMilliseconds(100);
+        Rgb away = quitFace(display, window);
+        xdotool("mousemove --window %lu 600 640", window);
+        sleepMilliseconds(100);
+        Rgb over = quitFace(display, window);
+        // The lit face is 0x9F9FFF instead of 0x7F7F9F, half covering.
+        if (over.b - away.b >= 24 && over.r - away.r >= 8 && over.g - away.g >= 8)
+            return 0;
+    }
+    std::fprintf(stderr, "the menu did not answer the pointer within %d s\n", seconds);
+    return 1;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3) {
+        Display* display = openDisplayOrExit();
+        Window window = std::strtoul(argv[2], nullptr, 0);
+        if (std::strcmp(argv[1], "menu-responds") == 0 && argc == 4)
+            return menuResponds(display, window, std::atoi(argv[3]));
+        if (std::strcmp(argv[1], "pixel") == 0 && argc == 5) {
+            WindowShot shot = takeShot(display, window);
+            Rgb p = pixelAt(shot, std::atoi(argv[3]), std::atoi(argv[4]));
+            freeShot(shot);
+            std::printf("%d %d %d\n", p.r, p.g, p.b);
+            return shot.width > 0 ? 0 : 1;
+        }
+        if (std::strcmp(argv[1], "close") == 0 && argc == 3) {
+            sendCloseRequest(display, window);
+            XCloseDisplay(display);
+            return 0;
+        }
+    }
+    std::fprintf(stderr, "usage: %s menu-responds WINDOW SECONDS | pixel WINDOW X Y | close WINDOW\n", argv[0]);
+    return 2;
+}
