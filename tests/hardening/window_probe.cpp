@@ -16,29 +16,34 @@
 #include <cstdlib>
 #include <cstring>
 
-static Rgb quitFace(Display* display, Window window)
+// False when the window is gone.
+static bool quitFace(Display* display, Window window, Rgb& face)
 {
     WindowShot shot = takeShot(display, window);
-    Rgb face = pixelAt(shot, faceProbeX, buttonProbeRows[3]);
+    face = pixelAt(shot, faceProbeX, buttonProbeRows[3]);
+    bool seen = shot.image != nullptr;
     freeShot(shot);
-    return face;
+    return seen;
 }
 
 static int menuResponds(Display* display, Window window, int seconds)
 {
     long long deadline = steadyMilliseconds() + 1000LL * seconds;
     while (steadyMilliseconds() < deadline) {
+        Rgb away, over;
         xdotool("mousemove --window %lu 900 100", window);
         sleepMilliseconds(100);
-        Rgb away = quitFace(display, window);
+        if (!quitFace(display, window, away))
+            break;
         xdotool("mousemove --window %lu 600 640", window);
         sleepMilliseconds(100);
-        Rgb over = quitFace(display, window);
+        if (!quitFace(display, window, over))
+            break;
         // The lit face is 0x9F9FFF instead of 0x7F7F9F, half covering.
         if (over.b - away.b >= 24 && over.r - away.r >= 8 && over.g - away.g >= 8)
             return 0;
     }
-    std::fprintf(stderr, "the menu did not answer the pointer within %d s\n", seconds);
+    std::fprintf(stderr, "the menu did not answer the pointer\n");
     return 1;
 }
 

@@ -96,7 +96,9 @@ bool xdotool(const char* format, ...)
     va_start(list, format);
     std::vsnprintf(arguments, sizeof arguments, format, list);
     va_end(list);
-    std::string command = std::string("xdotool ") + arguments;
+    // A window that has gone away is the caller's to notice; xdotool's
+    // complaint about it would only bury the game's own report.
+    std::string command = std::string("xdotool ") + arguments + " 2>/dev/null";
     return std::system(command.c_str()) == 0;
 }
 

@@ -1,0 +1,107 @@
+#!/bin/sh
+# Measures the game against bare floors, side by side in one run, and
+# prints one table:
+#   - start-up to the first presented frame: vantrel (the menu) against
+#     vantrel-bare-start, which only opens the same 960 x 768 OpenGL window,
+#     loads the same fourteen pictures with SDL_image and gluBuild2DMipmaps
+#     and presents a frame (median of several runs; goal: ratio <= 1.3);
+#   - peak resident memory (VmHWM) of both after 5 s on the first screen
+#     (goal: ratio <= 1.2);
+#   - our texture upload against gluBuild2DMipmaps (bench/render);
+#   - vantrel-sim matches per second.
+# Builds a Release folder first (build-figures, or $VANTREL_FIGURES_BUILD)
+# and runs under scripts/with-display.sh. VANTREL_FIGURES_RUNS sets the
+# number of start-up runs (default 9).
+# Usage: sh bench/figures.sh
+set -e
+cd "$(dirname "$0")/.."
+build=${VANTREL_FIGURES_BUILD:-build-figures}
+
+if [ "$1" != --measure ]; then
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_SANITIZE=OFF -DVANTREL_TESTS=OFF \
+        -DVANTREL_BENCH=ON >/dev/null
+    cmake --build "$build" -j 2 --target vantrel vantrel-bare-start vantrel-first-frame-probe vantrel-sim \
+        render_upload_bench >/dev/null
+    exec scripts/with-display.sh sh bench/figures.sh --measure
+fi
+
+runs=${VANTREL_FIGURES_RUNS:-9}
+probe=$(readlink -f "$build/vantrel-first-frame-probe.so")
+game=$build/vantrel
+bare=$build/vantrel-bare-start
+work=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$work"' EXIT
+
+# Milliseconds from just before the program starts to its first
+# SDL_GL_SwapBuffers (the probe ends the program there).
+firstFrame() {
+    rm -f "$work/t"
+    VANTREL_PROBE_T0=$(date +%s%N) VANTREL_PROBE_OUT="$work/t" VANTREL_PROBE_EXIT=1 LD_PRELOAD="$probe" \
+        "$1" --window >/dev/null 2>&1 || true
+    cat "$work/t"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Peak resident memory in KiB after 5 s past the first presented frame.
+peakResident() {
+    rm -f "$work/t"
+    VANTREL_PROBE_T0=$(date +%s%N) VANTREL_PROBE_OUT="$work/t" LD_PRELOAD="$probe" \
+        "$1" --window >/dev/null 2>&1 &
+    pid=$!
+    tries=0
+    while [ ! -s "$work/t" ] && [ $tries -lt 300 ]; do sleep 0.1; tries=$((tries + 1)); done
+    sleep 5
+    awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status"
+    kill -9 $pid 2>/dev/null
+    wait $pid 2>/dev/null || true
+    pid=""
+}
+
+# Start-up, the two programs taking turns; the first pair only warms the
+# file cache.
+firstFrame "$game" >/dev/null
+firstFrame "$bare" >/dev/null
+: >"$work/game-ms"
+: >"$work/bare-ms"
+i=0
+while [ $i -lt "$runs" ]; do
+    firstFrame "$game" >>"$work/game-ms"
+    firstFrame "$bare" >>"$work/bare-ms"
+    i=$((i + 1))
+done
+gameMs=$(median <"$work/game-ms")
+bareMs=$(median <"$work/bare-ms")
+
+: >"$work/game-kb"
+: >"$work/bare-kb"
+for i in 1 2 3; do
+    peakResident "$game" >>"$work/game-kb"
+    peakResident "$bare" >>"$work/bare-kb"
+done
+gameKb=$(median <"$work/game-kb")
+bareKb=$(median <"$work/bare-kb")
+
+"$build/bench/render/render_upload_bench" --benchmark_filter='summedAreaUpload|gluMipmapUpload' \
+    --benchmark_format=csv 2>/dev/null >"$work/upload.csv"
+upload() { awk -F, -v name="\"$1\"" '$1 == name { print $3 }' "$work/upload.csv"; }
+
+simRate=$("$build/vantrel-sim" --matches 100000 --summary | awk '/^matches per second/ { print $4 }')
+
+row() { printf '%-44s %12s %12s %8s   %s\n' "$@"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+echo
+row "figure" "vantrel" "floor" "ratio" "goal"
+row "start-up to first frame, ms (median of $runs)" "$gameMs" "$bareMs" "$(ratio "$gameMs" "$bareMs")" "<= 1.3"
+row "peak resident after 5 s, MiB (median of 3)" "$(mib "$gameKb")" "$(mib "$bareKb")" \
+    "$(ratio "$gameKb" "$bareKb")" "<= 1.2"
+for size in 512 1024; do
+    ours=$(upload summedAreaUpload/$size)
+    glu=$(upload gluMipmapUpload/$size)
+    row "texture upload ${size}x${size}, ms (vs GLU)" "$(printf '%.2f' "$ours")" "$(printf '%.2f' "$glu")" \
+        "$(ratio "$ours" "$glu")" "<= 1"
+done
+row "vantrel-sim matches per second" "$simRate" "" "" ""
