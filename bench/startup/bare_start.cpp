@@ -48,8 +48,14 @@ int main(int, char**)
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 1;
     }
+    // The same window the game asks for: the same attributes and depth.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (!SDL_SetVideoMode(960, 768, 0, SDL_OPENGL)) {
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (!info || !SDL_SetVideoMode(960, 768, info->vfmt->BitsPerPixel, SDL_OPENGL)) {
         std::fprintf(stderr, "SDL_SetVideoMode: %s\n", SDL_GetError());
         SDL_Quit();
         return 1;
