@@ -2,8 +2,12 @@
 
 #include <X11/Xutil.h>
 
+#include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 Display* openDisplayOrExit()
 {
@@ -83,11 +87,6 @@ bool near(Rgb a, Rgb b, int tolerance)
 {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
-
-#include <chrono>
-#include <cstdarg>
-#include <string>
-#include <thread>
 
 bool xdotool(const char* format, ...)
 {
