@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -180,4 +182,40 @@ TEST_F(TextureCacheTest, OnlyPngPicturesAreRead)
         EXPECT_TRUE(readTextureLevel(texture, 0, w, h).empty()) << name;
         EXPECT_NE(texParameter(texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR) << name;
     }
+}
+
+TEST_F(TextureCacheTest, PngFilesCutShortAreNotRead)
+{
+    // The signature, the header of a 2 x 2 picture, one whole text chunk,
+    // then nothing: SDL_image's PNG reader misses the end of the file and
+    // parses its stale buffers for ever.
+    const std::vector<unsigned char> endsAfterText = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xB6, 0x0D,
+        0x24, 0x00, 0x00, 0x00, 0x03, 0x74, 0x45, 0x58, 0x74, 0x61, 0x00, 0x62, 0xDC, 0x49, 0xA2, 0x3B};
+    std::ifstream in(picture("whole.png", 2, 2, gradient(2, 2)), std::ios::binary);
+    const std::vector<unsigned char> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 45u);
+    std::vector<unsigned char> lastByteMissing(whole.begin(), whole.end() - 1);
+    std::vector<unsigned char> chunkPastTheEnd = whole;
+    chunkPastTheEnd[33] = 0x00; // the chunk after the header claims 16 MB
+    chunkPastTheEnd[34] = 0xFF;
+
+    const struct {
+        const char* name;
+        const std::vector<unsigned char>& bytes;
+    } cases[] = {
+        {"ends-after-text.png", endsAfterText},
+        {"last-byte-missing.png", lastByteMissing},
+        {"chunk-past-the-end.png", chunkPastTheEnd},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeBytes(dir.path + "/" + c.name, c.bytes));
+        unsigned texture = loadTexture((dir.path + "/" + c.name).c_str(), 1);
+        int w = -1, h = -1;
+        EXPECT_TRUE(readTextureLevel(texture, 0, w, h).empty()) << c.name;
+    }
+    unsigned texture = loadTexture((dir.path + "/whole.png").c_str(), 1);
+    int w = 0, h = 0;
+    EXPECT_EQ(readTextureLevel(texture, 0, w, h), gradient(2, 2)) << "the same picture whole";
 }
