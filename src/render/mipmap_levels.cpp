@@ -301,7 +301,8 @@ void reduceWithSums(std::uint32_t* pixels, int width, int height, void* buffer, 
         for (int n = 0; n < levelCount; ++n) {
             const Level& level = levels[n];
             int bottomOf = level.rowWithBottom(y);
-            std::uint32_t* out = level.texels + static_cast<std::size_t>(bottomOf) * level.width;
+            // Only a row that ends cells has texels to write (-1 would point before the level).
+            std::uint32_t* out = bottomOf >= 0 ? level.texels + static_cast<std::size_t>(bottomOf) * level.width : nullptr;
             if (level.singlePixel) {
                 if (bottomOf >= 0)
                     copyOddPixels(row, level.width, out);
