@@ -8,11 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
-// Every node and every card value on an empty board.
-static void BM_FindDestinationsWholeBoard(benchmark::State& state)
+// Every node and every card value, with the cars wherever they stand.
+static void searchEveryNodeAndStep(benchmark::State& state)
 {
-    for (Player& p : players)
-        p.node = -1;
     for (auto _ : state) {
         for (int node = 0; node < BOARD_NODE_COUNT; node++)
             for (int steps = 1; steps <= 6; steps++) {
@@ -22,6 +20,14 @@ static void BM_FindDestinationsWholeBoard(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * BOARD_NODE_COUNT * 6);
 }
+
+// On an empty board.
+static void BM_FindDestinationsWholeBoard(benchmark::State& state)
+{
+    for (Player& p : players)
+        p.node = -1;
+    searchEveryNodeAndStep(state);
+}
 BENCHMARK(BM_FindDestinationsWholeBoard);
 
 // The same with the three cars spread over the board, as in a match.
@@ -30,14 +36,7 @@ static void BM_FindDestinationsWithCars(benchmark::State& state)
     players[0].node = 16;
     players[1].node = 50;
     players[2].node = 91;
-    for (auto _ : state) {
-        for (int node = 0; node < BOARD_NODE_COUNT; node++)
-            for (int steps = 1; steps <= 6; steps++) {
-                findDestinations(steps, node);
-                benchmark::DoNotOptimize(match.destinationCount);
-            }
-    }
-    state.SetItemsProcessed(state.iterations() * BOARD_NODE_COUNT * 6);
+    searchEveryNodeAndStep(state);
 }
 BENCHMARK(BM_FindDestinationsWithCars);
 
