@@ -75,7 +75,7 @@ int layoutCardColumn(const Player& p, float s, CardPlacement placements[DECK_SIZ
 
 int messageAlpha(int now, int messageTime)
 {
-    float d = (now - messageTime) / 1500.0f;
+    double d = (now - messageTime) / 1500.0;
     if (d > 1)
         return -1;
     if (d < 0)
@@ -86,6 +86,19 @@ int messageAlpha(int now, int messageTime)
 int promptBlinkOn(int now)
 {
     return (now & 0x700) != 0;
+}
+
+const char* promptText(GamePhase phase, int isComputer, int now)
+{
+    if (isComputer)
+        return "Please wait";
+    if (!promptBlinkOn(now))
+        return nullptr;
+    if (phase == PickCard)
+        return "Pick card";
+    if (phase == PickDestination)
+        return "Pick destination";
+    return nullptr;
 }
 
 static void drawCardColumn(float s)
@@ -165,10 +178,8 @@ static void drawTexts(int now)
     char label[32];
     std::snprintf(label, sizeof label, computer ? "Player %d (AI)" : "Player %d (human)", seat + 1);
     gameFont.drawText(label, 0, 0, WHITE, 0);
-    if (computer)
-        gameFont.drawText("Please wait", 0, 24, WHITE, 16);
-    else if (promptBlinkOn(now))
-        gameFont.drawText(match.phase == PickDestination ? "Pick destination" : "Pick card", 0, 24, WHITE, 16);
+    if (const char* prompt = promptText(match.phase, players[seat].isComputer, now))
+        gameFont.drawText(prompt, 0, 24, WHITE, 16);
 
     if (isInLead(seat)) {
         gameFont.drawText("In the lead", 0, 54, WHITE, 16);

@@ -37,6 +37,11 @@ int messageAlpha(int now, int messageTime);
 // The prompt is hidden during the first 256 ms of every 2048 ms.
 int promptBlinkOn(int now);
 
+// The line under the seat label: "Please wait" for a computer seat, the
+// blinking "Pick card" or "Pick destination" for a person, nothing
+// otherwise (null), as in the frame in which the match has just ended.
+const char* promptText(GamePhase phase, int isComputer, int now);
+
 // The drawn part of a match frame at time `now`, with the rule steps at
 // their places between the drawing steps. Does not present.
 void drawMatchFrame(int now);

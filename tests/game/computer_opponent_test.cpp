@@ -196,3 +196,24 @@ TEST_F(RulesTest, ComputerLeavesHumanSeatsAlone)
     EXPECT_EQ(match.selectedHandSlot, -1);
     EXPECT_EQ(players[0].node, 0);
 }
+
+// A whole choice: one draw from deckRng, its remainder of the total 173
+// walked along the candidates, the chosen card and node shown, no move yet.
+TEST_F(RulesTest, ComputerChoosesByOneDrawModuloTheTotal)
+{
+    for (unsigned seed : { 5489u, 1u, 77u, 2024u, 0xC0CAC01Au }) {
+        carAtThePitFork(0);
+        const std::vector<MoveCandidate> list = candidatesNow();
+        deckRng.seed(seed);
+        MersenneTwister mirror(seed);
+        const int draw = mirror.nextU31();
+        const MoveCandidate& expected = list[chooseCandidate(list.data(), 11, static_cast<int>(draw % 173))];
+
+        runComputerTurn(201);
+        EXPECT_EQ(match.phase, PickDestination) << "seed " << seed;
+        EXPECT_EQ(match.selectedHandSlot, expected.handSlot) << "seed " << seed;
+        EXPECT_EQ(match.cursorNode, expected.node) << "seed " << seed;
+        EXPECT_EQ(players[0].node, 84);
+        EXPECT_EQ(deckRng.nextU31(), mirror.nextU31()) << "exactly one draw, seed " << seed;
+    }
+}

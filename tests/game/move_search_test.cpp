@@ -1,6 +1,8 @@
+#include "game/board.h"
 #include "game/move_search.h"
 #include "rules_fixture.h"
 
+#include <algorithm>
 #include <random>
 
 TEST_F(RulesTest, CarsBlockLandingAndPassingThrough)
@@ -97,6 +99,51 @@ TEST_F(RulesTest, PlayableExactlyWhenTheSearchFindsSomething)
                                                        << other1 << ", " << other2;
                 ASSERT_EQ(match.destinationCount, 0);
                 ASSERT_EQ(match.destinations[0], -1);
+            }
+        }
+    }
+}
+
+// The walk exactly as the rules state it: every path, no shortcuts, a
+// node listed at its first discovery. The search must list the same nodes
+// in the same order for every start node, card value and placement of the
+// two other cars.
+static void literalWalk(int node, int stepsLeft, std::vector<int>& found)
+{
+    if (node == -1 || stepsLeft < 0)
+        return;
+    for (const Player& p : players)
+        if (p.node == node)
+            return;
+    if (stepsLeft == 0) {
+        if (std::find(found.begin(), found.end(), node) == found.end())
+            found.push_back(node);
+        return;
+    }
+    for (int s : boardNodes[node].next)
+        literalWalk(s, stepsLeft - 1, found);
+}
+
+TEST_F(RulesTest, SearchListsWhatEveryPathReaches)
+{
+    std::mt19937 placements(77);
+    for (int round = 0; round < 40; round++) {
+        // Round 0 has the board to itself; later rounds put two cars on it.
+        int other1 = round == 0 ? -1 : static_cast<int>(placements() % 96);
+        int other2 = round == 0 ? -1 : static_cast<int>(placements() % 96);
+        for (int from = 0; from < 96; from++) {
+            if (from == other1 || from == other2)
+                continue;
+            resetMatch(from, other1, other2);
+            for (int steps = 0; steps <= 6; steps++) {
+                std::vector<int> expected;
+                for (int s : boardNodes[from].next)
+                    literalWalk(s, steps - 1, expected);
+                findDestinations(steps, from);
+                ASSERT_EQ(listedDestinations(), expected)
+                    << "from " << from << " steps " << steps << " cars on " << other1 << ", " << other2;
+                for (int k = match.destinationCount; k < 5; k++)
+                    ASSERT_EQ(match.destinations[k], -1);
             }
         }
     }

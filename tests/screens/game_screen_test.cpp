@@ -109,7 +109,10 @@ TEST(MatchTexts, MessageFadesOutOverOneAndAHalfSeconds)
 {
     const struct {
         int age, alpha;
-    } cases[] = { { 0, 255 }, { 750, 127 }, { 1500, 0 }, { 1501, -1 }, { 60000, -1 }, { -3, 255 } };
+    } cases[] = {
+        { 0, 255 }, { 750, 127 }, { 800, 119 }, { 900, 102 }, { 1000, 85 }, { 1100, 68 },
+        { 1500, 0 }, { 1501, -1 }, { 60000, -1 }, { -3, 255 },
+    };
     for (const auto& c : cases)
         EXPECT_EQ(messageAlpha(10000 + c.age, 10000), c.alpha) << "age " << c.age;
 }
@@ -124,6 +127,29 @@ TEST(MatchTexts, PromptHidesForTheFirst256MsOfEvery2048)
     };
     for (const auto& c : cases)
         EXPECT_EQ(promptBlinkOn(c.now), c.on) << c.now;
+}
+
+TEST(MatchTexts, PromptNamesWhatThePersonPicks)
+{
+    const int on = 256, off = 4096;
+    const struct {
+        GamePhase phase;
+        int isComputer, now;
+        const char* text;
+    } cases[] = {
+        { PickCard, 0, on, "Pick card" },
+        { PickDestination, 0, on, "Pick destination" },
+        { PickCard, 0, off, nullptr },
+        { PickDestination, 0, off, nullptr },
+        // The frame in which the fourth pass ends the match is still drawn.
+        { GameOver, 0, on, nullptr },
+        { PickCard, 1, off, "Please wait" }, // does not blink
+        { PickDestination, 1, on, "Please wait" },
+    };
+    for (const auto& c : cases) {
+        const char* text = promptText(c.phase, c.isComputer, c.now);
+        EXPECT_STREQ(text, c.text) << "phase " << c.phase << " computer " << c.isComputer << " at " << c.now;
+    }
 }
 
 TEST(MatchScreen, TheComputerPlaysAWholeMatchFrameByFrame)
