@@ -95,15 +95,20 @@ TEST(Smoke, ABusySlotDropsThePuffAfterOneNumber)
         ASSERT_EQ(p.life, 150);
 }
 
-TEST(Smoke, ABirthUsesSixNumbersAndStaysInItsRanges)
+TEST(Smoke, ABirthUsesSixNumbersInItsOrder)
 {
     std::memset(particles, 0, sizeof particles);
     effectsRng.seed(0xC0CAC01Au);
+    // The six numbers in the order a birth takes them: slot, life, angle,
+    // spin, then the drift's direction and speed.
     MersenneTwister expected = effectsRng;
     int slot = expected.nextU31() % PARTICLE_COUNT;
     int life = expected.nextU31() % 100 + 100;
-    for (int k = 0; k < 4; k++)
-        expected.nextU31();
+    double thousandths[4];
+    for (double& t : thousandths)
+        t = (expected.nextU31() % 1000) * 0.001;
+    double theta = 2 * M_PI * thousandths[2];
+    double f = thousandths[3] + 1;
 
     spawnSmoke(10, 20, 5);
 
@@ -113,10 +118,10 @@ TEST(Smoke, ABirthUsesSixNumbersAndStaysInItsRanges)
     EXPECT_EQ(p.x, 10);
     EXPECT_EQ(p.y, 20);
     EXPECT_EQ(p.texture, 5u);
-    EXPECT_GE(p.angle, 0);
-    EXPECT_LT(p.angle, 180);
-    EXPECT_GE(p.spin, -2.5f);
-    EXPECT_LT(p.spin, 2.5f);
+    EXPECT_FLOAT_EQ(p.angle, static_cast<float>(thousandths[0] * 180));
+    EXPECT_FLOAT_EQ(p.spin, static_cast<float>((thousandths[1] - 0.5) * 5));
+    EXPECT_FLOAT_EQ(p.dx, static_cast<float>(std::sin(theta) * f * 0.00025));
+    EXPECT_FLOAT_EQ(p.dy, static_cast<float>(-std::cos(theta) * f * 0.00025));
     float drift = std::sqrt(p.dx * p.dx + p.dy * p.dy);
     EXPECT_GE(drift, 0.00025f * 0.999f);
     EXPECT_LE(drift, 0.0005f);
