@@ -1,4 +1,5 @@
 #include "app/event_pump.h"
+#include "app/startup.h"
 #include "app/video_mode.h"
 
 #include "game/input_state.h"
@@ -6,6 +7,7 @@
 #include "render/texture_cache.h"
 #include "png_file.h"
 #include "util/clock.h"
+#include "util/mersenne_twister.h"
 
 #include <SDL.h>
 #include <GL/gl.h>
@@ -99,6 +101,23 @@ TEST_F(EventPump, EscapeActsOnReleaseOnly)
         EXPECT_EQ(match.phase, c.after) << "from phase " << c.phase << ", winner " << c.winner;
         EXPECT_EQ(match.phaseStartTime, 7000);
     }
+}
+
+// A pass drains the events first and then runs the screen of the phase
+// they left: Escape released in a match draws the menu in the same pass
+// (the menu frame is the one that moves deckRng on, by one draw).
+TEST_F(EventPump, APhaseChangedByTheEventsTakesEffectInTheSamePass)
+{
+    startNewGame(1); // seat 0 is a person: the match frame never draws
+    MersenneTwister untouched = deckRng;
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_ESCAPE);
+
+    runLoopPass();
+
+    EXPECT_EQ(match.phase, Menu);
+    untouched.nextU31();
+    EXPECT_EQ(deckRng.nextU31(), untouched.nextU31());
 }
 
 TEST_F(EventPump, OtherKeysAreOnlyRemembered)
@@ -195,6 +214,29 @@ std::string writeTestPicture()
     std::string path = ::testing::TempDir() + "vantrel_resize_quarters.png";
     writePng(path, 4, 4, pixels);
     return path;
+}
+
+// The whole run draws in a 640 x 512 virtual screen, y down, through the
+// projection matrix; the model-view matrix is never touched.
+TEST_F(EventPump, TheVirtualScreenIs640By512WithYDown)
+{
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_PROJECTION);
+
+    GLfloat m[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    // Column-major: x' = m[0] x + m[12], y' = m[5] y + m[13].
+    const struct {
+        float x, y, ndcX, ndcY;
+    } corners[] = { { 0, 0, -1, 1 }, { 640, 512, 1, -1 }, { 320, 256, 0, 0 } };
+    for (const auto& c : corners) {
+        EXPECT_FLOAT_EQ(m[0] * c.x + m[12], c.ndcX) << c.x;
+        EXPECT_FLOAT_EQ(m[5] * c.y + m[13], c.ndcY) << c.y;
+    }
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    for (int i = 0; i < 16; i++)
+        EXPECT_EQ(m[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
 }
 
 TEST_F(EventPump, AResizedWindowIsOpenedAgainAtTheNewSizeWithItsTextures)
