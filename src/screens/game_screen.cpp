@@ -178,7 +178,7 @@ static void drawTexts(int now)
     char label[32];
     std::snprintf(label, sizeof label, computer ? "Player %d (AI)" : "Player %d (human)", seat + 1);
     gameFont.drawText(label, 0, 0, WHITE, 0);
-    if (const char* prompt = promptText(match.phase, players[seat].isComputer, now))
+    if (const char* prompt = promptText(match.phase, computer, now))
         gameFont.drawText(prompt, 0, 24, WHITE, 16);
 
     if (isInLead(seat)) {

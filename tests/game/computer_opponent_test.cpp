@@ -207,7 +207,7 @@ TEST_F(RulesTest, ComputerChoosesByOneDrawModuloTheTotal)
         deckRng.seed(seed);
         MersenneTwister mirror(seed);
         const int draw = mirror.nextU31();
-        const MoveCandidate& expected = list[chooseCandidate(list.data(), 11, static_cast<int>(draw % 173))];
+        const MoveCandidate& expected = list[chooseCandidate(list.data(), 11, draw % 173)];
 
         runComputerTurn(201);
         EXPECT_EQ(match.phase, PickDestination) << "seed " << seed;
