@@ -3,7 +3,7 @@
 # prints one table:
 #   - start-up to the first presented frame: vantrel (the menu) against
 #     vantrel-bare-start, which only opens the same 960 x 768 OpenGL window,
-#     loads the same fourteen pictures with SDL_image and gluBuild2DMipmaps
+#     loads the same fourteen pictures with libpng and gluBuild2DMipmaps
 #     and presents a frame (median of several runs; goal: ratio <= 1.3);
 #   - peak resident memory (VmHWM) of both after 5 s on the first screen
 #     (goal: ratio <= 1.2);

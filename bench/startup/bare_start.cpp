@@ -1,12 +1,15 @@
 // The floor we measure the game's start-up against: a bare program that
 // does only what any SDL + OpenGL game of this size must do. It opens the
 // same 960 x 768 OpenGL window, loads the same fourteen pictures with
-// SDL_image and gluBuild2DMipmaps, and presents frames until it is closed.
+// libpng (the game's own decode: a PNG reader any such game needs) and
+// gluBuild2DMipmaps, and presents frames until it is closed.
+#include "render/png_file_decode.h"
+
 #include <SDL/SDL.h>
-#include <SDL/SDL_image.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <cstdio>
+#include <cstdlib>
 
 static const char* const imagePaths[14] = {
     "data/board.png", "data/cardback.png", "data/card1.png", "data/card2.png",
@@ -20,25 +23,14 @@ static GLuint loadWithGlu(const char* path)
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    SDL_Surface* image = IMG_Load(path);
-    if (!image)
+    DecodedPicture picture;
+    if (!decodePngFile(path, picture))
         return name;
-    SDL_PixelFormat rgba = {};
-    rgba.BitsPerPixel = 32;
-    rgba.BytesPerPixel = 4;
-    rgba.Rmask = 0x000000FF; rgba.Gmask = 0x0000FF00; rgba.Bmask = 0x00FF0000; rgba.Amask = 0xFF000000;
-    rgba.Gshift = 8; rgba.Bshift = 16; rgba.Ashift = 24;
-    SDL_Surface* converted = SDL_ConvertSurface(image, &rgba, 0);
-    SDL_FreeSurface(image);
-    if (!converted)
-        return name;
-    SDL_LockSurface(converted);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, converted->w, converted->h, GL_RGBA, GL_UNSIGNED_BYTE,
-                      converted->pixels);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                      picture.pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    SDL_UnlockSurface(converted);
-    SDL_FreeSurface(converted);
+    std::free(picture.pixels);
     return name;
 }
 

@@ -4,10 +4,10 @@
 #include "render/mipmap_levels.h"
 #include "render/png_file_decode.h"
 
-#include <SDL.h>
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 TextureCache textureCache = {nullptr, 0};
@@ -35,44 +35,15 @@ int uploadPixels(unsigned* pixels, int width, int height, int clamp)
     return 1;
 }
 
-// The one layout every picture is converted to: 32 bits, the bytes red,
-// green, blue, alpha in memory order.
-static SDL_PixelFormat rgbaFormat()
-{
-    SDL_PixelFormat format = {};
-    format.palette = nullptr;
-    format.BitsPerPixel = 32;
-    format.BytesPerPixel = 4;
-    format.Rshift = 0;
-    format.Gshift = 8;
-    format.Bshift = 16;
-    format.Ashift = 24;
-    format.Rmask = 0x000000FF;
-    format.Gmask = 0x0000FF00;
-    format.Bmask = 0x00FF0000;
-    format.Amask = 0xFF000000;
-    format.colorkey = 0;
-    format.alpha = 0;
-    return format;
-}
-
 void uploadImage(const char* path, int clamp)
 {
-    SDL_Surface* decoded = decodePngFile(path);
-    if (decoded == nullptr)
+    DecodedPicture picture;
+    if (!decodePngFile(path, picture)) {
+        std::fprintf(stderr, "%s: not a picture the game can read (%s)\n", path, picture.failure);
         return;
-    SDL_PixelFormat format = rgbaFormat();
-    SDL_Surface* image = SDL_ConvertSurface(decoded, &format, 0);
-    SDL_FreeSurface(decoded);
-    if (image == nullptr)
-        return;
-    if (SDL_LockSurface(image) == 0) {
-        // 32-bit rows are never padded, so the pixels are one packed block.
-        if (image->pitch == image->w * 4)
-            uploadPixels(static_cast<unsigned*>(image->pixels), image->w, image->h, clamp);
-        SDL_UnlockSurface(image);
     }
-    SDL_FreeSurface(image);
+    uploadPixels(reinterpret_cast<unsigned*>(picture.pixels), picture.width, picture.height, clamp);
+    std::free(picture.pixels);
 }
 
 unsigned loadTexture(const char* path, int clamp)

@@ -21,9 +21,10 @@ extern TextureCache textureCache;
 // be read still gets a (empty) texture name.
 unsigned loadTexture(const char* path, int clamp);
 
-// Fills the texture bound to GL_TEXTURE_2D from the image file. A file
-// that cannot be read or converted leaves the texture without an image and
-// without parameters.
+// Fills the texture bound to GL_TEXTURE_2D from the PNG file. A file that
+// cannot be read or decoded leaves the texture without an image and
+// without parameters, and is named on standard error with the reason:
+// "<path>: not a picture the game can read (<reason>)".
 void uploadImage(const char* path, int clamp);
 
 // The upload itself, from width x height pixels in memory (see

@@ -1,16 +1,17 @@
-// The files of data/ loaded as the game loads them: pictures through
-// SDL_image, the font through the game's own loader in a GL window.
+// The files of data/ loaded as the game loads them: pictures through the
+// game's PNG decode, the font through the game's own loader in a GL window.
 #include "game/board.h"
 #include "render/bitmap_font.h"
+#include "render/png_file_decode.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -25,29 +26,49 @@ struct Pixel {
     int r, g, b, a;
 };
 
-Pixel pixelAt(SDL_Surface* s, int x, int y)
+// The colour type in the file's header: 6 is 8-bit RGBA.
+int colourType(const std::string& name)
 {
-    SDL_LockSurface(s);
-    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-    Uint32 v = 0;
-    for (int i = 0; i < s->format->BytesPerPixel; ++i)
-        v |= static_cast<Uint32>(p[i]) << (8 * i);
-    SDL_UnlockSurface(s);
-    Uint8 r, g, b, a;
-    SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
-    return { r, g, b, a };
+    std::FILE* f = std::fopen(dataPath(name).c_str(), "rb");
+    unsigned char header[26] = {};
+    bool read = f != nullptr && std::fread(header, sizeof header, 1, f) == 1;
+    if (f != nullptr)
+        std::fclose(f);
+    return read ? header[25] : -1;
 }
 
-// A loaded picture, freed at the end of the scope.
+// A decoded picture, freed at the end of the scope.
 struct Picture {
-    SDL_Surface* surface;
-    explicit Picture(const std::string& name) : surface(IMG_Load(dataPath(name).c_str())) {}
-    ~Picture()
+    DecodedPicture decoded;
+    int w, h;
+    explicit Picture(const std::string& name)
     {
-        if (surface)
-            SDL_FreeSurface(surface);
+        decodePngFile(dataPath(name).c_str(), decoded);
+        w = decoded.width;
+        h = decoded.height;
     }
+    ~Picture() { std::free(decoded.pixels); }
+    bool ok() const { return decoded.pixels != nullptr; }
 };
+
+Pixel pixelAt(const Picture& p, int x, int y)
+{
+    std::uint32_t v = p.decoded.pixels[static_cast<std::size_t>(y) * p.w + x];
+    return { static_cast<int>(v & 0xFF), static_cast<int>(v >> 8 & 0xFF), static_cast<int>(v >> 16 & 0xFF),
+             static_cast<int>(v >> 24) };
+}
+
+// FNV-1a over the decoded words as bytes in memory order.
+std::uint64_t checksum(const Picture& p)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(p.w) * p.h; ++i)
+        for (int k = 0; k < 4; ++k) {
+            h ^= p.decoded.pixels[i] >> (8 * k) & 0xFF;
+            h *= 0x100000001b3ull;
+        }
+    return h;
+}
 
 // Every picture has an alpha channel that gives its shape and a
 // power-of-two size (OpenGL 1.1 needs it). Sprites drawn over the board or
@@ -68,14 +89,50 @@ TEST(DataFiles, PicturesHaveAlphaAndPowerOfTwoSizes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Picture p(c.name);
-        ASSERT_NE(p.surface, nullptr) << IMG_GetError();
-        SDL_Surface* s = p.surface;
-        EXPECT_NE(s->format->Amask, 0u);
-        EXPECT_TRUE(isPowerOfTwo(s->w)) << s->w;
-        EXPECT_TRUE(isPowerOfTwo(s->h)) << s->h;
-        const int corners[4][2] = { { 0, 0 }, { s->w - 1, 0 }, { 0, s->h - 1 }, { s->w - 1, s->h - 1 } };
+        ASSERT_TRUE(p.ok()) << p.decoded.failure;
+        EXPECT_EQ(colourType(c.name), 6) << "8-bit RGBA";
+        EXPECT_TRUE(isPowerOfTwo(p.w)) << p.w;
+        EXPECT_TRUE(isPowerOfTwo(p.h)) << p.h;
+        const int corners[4][2] = { { 0, 0 }, { p.w - 1, 0 }, { 0, p.h - 1 }, { p.w - 1, p.h - 1 } };
         for (const auto& xy : corners)
-            EXPECT_EQ(pixelAt(s, xy[0], xy[1]).a, c.transparentCorners ? 0 : 255) << xy[0] << "," << xy[1];
+            EXPECT_EQ(pixelAt(p, xy[0], xy[1]).a, c.transparentCorners ? 0 : 255) << xy[0] << "," << xy[1];
+    }
+}
+
+// The words every picture decodes to, recorded from the game's earlier
+// decoder and surface conversion before it read PNG with libpng directly:
+// a change of decoder must not change a single shipped pixel.
+TEST(DataFiles, PicturesDecodeToTheWordsTheyAlwaysHad)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        std::uint64_t checksum;
+    };
+    const Case cases[] = {
+        { "arrow.png", 128, 128, 0xc4e12c866f429cc8ull },
+        { "board.png", 1024, 1024, 0x10a9e4a765792d4aull },
+        { "car.png", 64, 64, 0x559ce035c8196f64ull },
+        { "card1.png", 128, 128, 0xa171286705a924c4ull },
+        { "card2.png", 128, 128, 0x3e30ab15f61141c0ull },
+        { "card3.png", 128, 128, 0xc48df65d826a9883ull },
+        { "card4.png", 128, 128, 0x9d8f382f2bb6f408ull },
+        { "card5.png", 128, 128, 0x682fc1e2359685a3ull },
+        { "card6.png", 128, 128, 0x5e5461e1a4ea7e67ull },
+        { "cardback.png", 128, 128, 0xc1dd8cf25ec35964ull },
+        { "circle.png", 128, 128, 0x410a3275eb492ee6ull },
+        { "logo.png", 1024, 256, 0x4f85d6edc99ad41dull },
+        { "novalid.png", 128, 128, 0xe846129d745edd69ull },
+        { "smoke.png", 64, 64, 0x69800f0d263fec3full },
+        { "vera24_0.png", 256, 256, 0xfde134ecdba9c94aull },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture p(c.name);
+        ASSERT_TRUE(p.ok()) << p.decoded.failure;
+        EXPECT_EQ(p.w, c.width);
+        EXPECT_EQ(p.h, c.height);
+        EXPECT_EQ(checksum(p), c.checksum);
     }
 }
 
@@ -86,16 +143,16 @@ TEST(DataFiles, PicturesHaveAlphaAndPowerOfTwoSizes)
 TEST(DataFiles, BoardHasRoadAndSpotUnderEveryNode)
 {
     Picture p("board.png");
-    ASSERT_NE(p.surface, nullptr);
-    double scale = p.surface->w / 512.0;
+    ASSERT_TRUE(p.ok());
+    double scale = p.w / 512.0;
     for (int n = 0; n < BOARD_NODE_COUNT; ++n) {
         SCOPED_TRACE("node " + std::to_string(n));
         double x = boardNodes[n].x, y = boardNodes[n].y;
-        Pixel spot = pixelAt(p.surface, static_cast<int>(x * scale), static_cast<int>(y * scale));
+        Pixel spot = pixelAt(p, static_cast<int>(x * scale), static_cast<int>(y * scale));
         EXPECT_GT(std::min({ spot.r, spot.g, spot.b }), 220);
         for (int k = 0; k < 8; ++k) {
             double a = k * M_PI / 4;
-            Pixel around = pixelAt(p.surface, static_cast<int>((x + 8 * std::cos(a)) * scale),
+            Pixel around = pixelAt(p, static_cast<int>((x + 8 * std::cos(a)) * scale),
                                    static_cast<int>((y + 8 * std::sin(a)) * scale));
             bool green = around.g > around.r + 25 && around.g > around.b + 25;
             EXPECT_FALSE(green) << "direction " << k;
@@ -109,11 +166,11 @@ TEST(DataFiles, BoardHasRoadAndSpotUnderEveryNode)
 TEST(DataFiles, CarTakesTintAndArrowTipIsTopCentre)
 {
     Picture car("car.png");
-    ASSERT_NE(car.surface, nullptr);
+    ASSERT_TRUE(car.ok());
     int opaque = 0, light = 0;
-    for (int y = 0; y < car.surface->h; ++y)
-        for (int x = 0; x < car.surface->w; ++x) {
-            Pixel px = pixelAt(car.surface, x, y);
+    for (int y = 0; y < car.h; ++y)
+        for (int x = 0; x < car.w; ++x) {
+            Pixel px = pixelAt(car, x, y);
             if (px.a < 128)
                 continue;
             ++opaque;
@@ -122,16 +179,16 @@ TEST(DataFiles, CarTakesTintAndArrowTipIsTopCentre)
     EXPECT_GT(light * 2, opaque);
 
     Picture arrow("arrow.png");
-    ASSERT_NE(arrow.surface, nullptr);
-    int w = arrow.surface->w, h = arrow.surface->h;
+    ASSERT_TRUE(arrow.ok());
+    int w = arrow.w, h = arrow.h;
     bool tip = false;
     for (int y = 0; y < h / 16; ++y)
         for (int x = w / 2 - 2; x <= w / 2 + 1; ++x)
-            tip = tip || pixelAt(arrow.surface, x, y).a > 128;
+            tip = tip || pixelAt(arrow, x, y).a > 128;
     EXPECT_TRUE(tip);
     for (int y = 0; y < h / 4; ++y) {
-        EXPECT_EQ(pixelAt(arrow.surface, w / 8, y).a, 0);
-        EXPECT_EQ(pixelAt(arrow.surface, w - 1 - w / 8, y).a, 0);
+        EXPECT_EQ(pixelAt(arrow, w / 8, y).a, 0);
+        EXPECT_EQ(pixelAt(arrow, w - 1 - w / 8, y).a, 0);
     }
 }
 
@@ -189,9 +246,9 @@ TEST_F(FontFile, GlyphsArePaddedOnTheirPage)
     ASSERT_NE(font, nullptr);
     ASSERT_GE(font->pageTable.pageCount, 1);
     Picture page(font->pageTable.pageNames[0]);
-    ASSERT_NE(page.surface, nullptr);
-    ASSERT_EQ(page.surface->w, font->common.scaleW);
-    ASSERT_EQ(page.surface->h, font->common.scaleH);
+    ASSERT_TRUE(page.ok());
+    ASSERT_EQ(page.w, font->common.scaleW);
+    ASSERT_EQ(page.h, font->common.scaleH);
     int inked = 0, notWhite = 0;
     for (int i = 0; i < font->glyphTable.glyphCount; ++i) {
         const Glyph& g = font->glyphTable.glyphs[i];
@@ -199,13 +256,13 @@ TEST_F(FontFile, GlyphsArePaddedOnTheirPage)
         EXPECT_EQ(g.page, 0);
         ASSERT_GE(g.x, 0);
         ASSERT_GE(g.y, 0);
-        ASSERT_LE(g.x + g.width, page.surface->w);
-        ASSERT_LE(g.y + g.height, page.surface->h);
+        ASSERT_LE(g.x + g.width, page.w);
+        ASSERT_LE(g.y + g.height, page.h);
         int inkOnRing = 0;
         for (int y = g.y; y < g.y + g.height; ++y)
             for (int x = g.x; x < g.x + g.width; ++x) {
                 bool ring = x < g.x + 2 || x >= g.x + g.width - 2 || y < g.y + 2 || y >= g.y + g.height - 2;
-                Pixel px = pixelAt(page.surface, x, y);
+                Pixel px = pixelAt(page, x, y);
                 if (px.a == 0)
                     continue;
                 inkOnRing += ring;

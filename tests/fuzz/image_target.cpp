@@ -1,13 +1,13 @@
-// Image files of any content through the real upload: decoded by
-// SDL_image, converted to RGBA, transparent pixels cleared, level 0 and
+// Image files of any content through the real upload: the chunk walk,
+// libpng's decode into RGBA words, transparent pixels cleared, level 0 and
 // every reduced level uploaded into one texture of a live GL context.
 // uploadImage is called directly: loadTexture would return the texture of
 // the first input for the same path and upload nothing more.
 //
 // Before writing the file, the CRC of every whole PNG chunk is set right,
-// so that mutated sizes, colour types and pixel data get past the decoder's
-// checksums and reach the conversion and the mipmaps; files cut short
-// stay cut short.
+// so that mutated sizes, colour types, palettes, tRNS chunks and pixel
+// data get past libpng's checksums and reach its transformations and the
+// mipmaps; files cut short stay cut short.
 
 #include "fuzz_harness.h"
 

@@ -164,58 +164,76 @@ TEST_F(TextureCacheTest, NewVideoModeKeepsNamesAndPicturesAfterReload)
     EXPECT_EQ(texParameter(name, GL_TEXTURE_WRAP_S), GL_REPEAT);
 }
 
-TEST_F(TextureCacheTest, OnlyPngPicturesAreRead)
+TEST_F(TextureCacheTest, UnreadableFilesLeaveAnEmptyTextureAndSayWhichAndWhy)
 {
-    // A GIF cut short after its screen descriptor: SDL_image's GIF reader
-    // never returns on it. And a sound 1 x 1 BMP. Neither is a PNG, so
-    // both leave an empty texture, as an unreadable file does.
-    const std::vector<unsigned char> cutGif = {'G', 'I', 'F', '8', '9', 'a', 0xE1, 0x50, 0xA4, 0x42, 0x00, 0x3B, 0x0B, 0x21, 0x3B};
-    std::vector<unsigned char> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
-                                      40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
-                                      4, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                      0x30, 0x20, 0x10, 0};
-    ASSERT_TRUE(writeBytes(dir.path + "/cut.gif", cutGif));
-    ASSERT_TRUE(writeBytes(dir.path + "/dot.bmp", bmp));
-    for (const char* name : {"cut.gif", "dot.bmp"}) {
-        unsigned texture = loadTexture((dir.path + "/" + name).c_str(), 1);
-        int w = -1, h = -1;
-        EXPECT_TRUE(readTextureLevel(texture, 0, w, h).empty()) << name;
-        EXPECT_NE(texParameter(texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR) << name;
-    }
-}
+    std::vector<unsigned char> whole = pngBytes({2, 2, 6, 8, false, std::vector<std::uint16_t>(16, 200), {}, {}});
+    const std::size_t iend = whole.size() - 12, idatCrc = iend - 4;
 
-TEST_F(TextureCacheTest, PngFilesCutShortAreNotRead)
-{
+    // A GIF cut short after its screen descriptor, and a sound 1 x 1 BMP:
+    // only PNG is read.
+    const std::vector<unsigned char> cutGif = {'G', 'I', 'F', '8', '9', 'a', 0xE1, 0x50, 0xA4, 0x42, 0x00, 0x3B, 0x0B, 0x21, 0x3B};
+    const std::vector<unsigned char> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
+                                            40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
+                                            4, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                            0x30, 0x20, 0x10, 0};
     // The signature, the header of a 2 x 2 picture, one whole text chunk,
-    // then nothing: SDL_image's PNG reader misses the end of the file and
-    // parses its stale buffers for ever.
+    // then nothing.
     const std::vector<unsigned char> endsAfterText = {
         0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
         0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xB6, 0x0D,
         0x24, 0x00, 0x00, 0x00, 0x03, 0x74, 0x45, 0x58, 0x74, 0x61, 0x00, 0x62, 0xDC, 0x49, 0xA2, 0x3B};
-    std::ifstream in(picture("whole.png", 2, 2, gradient(2, 2)), std::ios::binary);
-    const std::vector<unsigned char> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(whole.size(), 45u);
     std::vector<unsigned char> lastByteMissing(whole.begin(), whole.end() - 1);
+    std::vector<unsigned char> cutInImageData(whole.begin(), whole.begin() + 50);
+    std::vector<unsigned char> noEnd(whole.begin(), whole.begin() + static_cast<long>(iend));
     std::vector<unsigned char> chunkPastTheEnd = whole;
     chunkPastTheEnd[33] = 0x00; // the chunk after the header claims 16 MB
     chunkPastTheEnd[34] = 0xFF;
+    std::vector<unsigned char> badCrc = whole;
+    badCrc[idatCrc] ^= 0x01;
+    std::vector<unsigned char> badHeader = pngBytes({2, 2, 6, 3, false, std::vector<std::uint16_t>(16, 5), {}, {}});
+    std::vector<unsigned char> tooWide = pngBytes({20000, 1, 0, 1, false, std::vector<std::uint16_t>(20000, 1), {}, {}});
 
     const struct {
         const char* name;
-        const std::vector<unsigned char>& bytes;
+        const std::vector<unsigned char>* bytes; // none: no such file
+        const char* reason;
     } cases[] = {
-        {"ends-after-text.png", endsAfterText},
-        {"last-byte-missing.png", lastByteMissing},
-        {"chunk-past-the-end.png", chunkPastTheEnd},
+        {"missing.png", nullptr, "the file cannot be opened"},
+        {"cut.gif", &cutGif, "no PNG signature"},
+        {"dot.bmp", &bmp, "no PNG signature"},
+        {"ends-after-text.png", &endsAfterText, "no IEND chunk"},
+        {"no-end.png", &noEnd, "no IEND chunk"},
+        {"last-byte-missing.png", &lastByteMissing, "cut short"},
+        {"cut-in-image-data.png", &cutInImageData, "cut short"},
+        {"chunk-past-the-end.png", &chunkPastTheEnd, "cut short"},
+        {"bad-crc.png", &badCrc, "IDAT: CRC error"},
+        {"bad-header.png", &badHeader, "Invalid IHDR data"},
+        {"too-wide.png", &tooWide, "20000 x 1 pixels is too large"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(writeBytes(dir.path + "/" + c.name, c.bytes));
-        unsigned texture = loadTexture((dir.path + "/" + c.name).c_str(), 1);
+        SCOPED_TRACE(c.name);
+        std::string path = dir.path + "/" + c.name;
+        if (c.bytes != nullptr) {
+            ASSERT_TRUE(writeBytes(path, *c.bytes));
+        }
+        testing::internal::CaptureStderr();
+        unsigned texture = loadTexture(path.c_str(), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), path + ": not a picture the game can read (" + c.reason + ")\n");
         int w = -1, h = -1;
-        EXPECT_TRUE(readTextureLevel(texture, 0, w, h).empty()) << c.name;
+        EXPECT_TRUE(readTextureLevel(texture, 0, w, h).empty());
+        EXPECT_NE(texParameter(texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR) << "no parameter set";
     }
-    unsigned texture = loadTexture((dir.path + "/whole.png").c_str(), 1);
+
+    // A damaged chunk that only adds to the picture (a text) is skipped
+    // without a word; so are bytes after the end.
+    std::vector<unsigned char> badText = whole;
+    const unsigned char text[] = {0, 0, 0, 1, 't', 'E', 'X', 't', 'a', 1, 2, 3, 4};
+    badText.insert(badText.begin() + 33, text, text + sizeof text);
+    badText.insert(badText.end(), {'t', 'r', 'a', 'i', 'l'});
+    ASSERT_TRUE(writeBytes(dir.path + "/bad-text.png", badText));
+    testing::internal::CaptureStderr();
+    unsigned texture = loadTexture((dir.path + "/bad-text.png").c_str(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     int w = 0, h = 0;
-    EXPECT_EQ(readTextureLevel(texture, 0, w, h), gradient(2, 2)) << "the same picture whole";
+    EXPECT_EQ(readTextureLevel(texture, 0, w, h), std::vector<std::uint32_t>(4, rgba(200, 200, 200, 200)));
 }
