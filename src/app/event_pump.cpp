@@ -3,7 +3,7 @@
 #include "app/video_mode.h"
 #include "game/input_state.h"
 #include "game/match_state.h"
-#include "game/turn.h"
+#include "game/pointer_input.h"
 
 #include <SDL.h>
 

@@ -2,10 +2,7 @@
 
 #include "game/match_state.h"
 #include "game/move_search.h"
-#include "game/turn.h"
 #include "util/mersenne_twister.h"
-
-enum { CHOICE_DELAY = 200, MOVE_DELAY = 500 };
 
 // Favoured nodes: the first fork and the starts of the short arcs, the
 // node where the first fork's arcs meet, the track beside the pit fork...
@@ -73,18 +70,23 @@ int chooseCandidate(const MoveCandidate* candidates, int count, int draw)
     return k;
 }
 
-void runComputerTurn(int now)
+// Only on a hand that evaluateTurn has found playable this turn.
+static int computerIsToMove()
 {
-    // Only on a hand that evaluateTurn has found playable this turn.
-    if (!players[match.currentPlayer].isComputer || match.passCount != 0)
-        return;
+    return players[match.currentPlayer].isComputer && match.passCount == 0;
+}
+
+MoveMade runComputerTurn(int now)
+{
+    if (!computerIsToMove())
+        return noMove();
     int elapsed = now - match.phaseStartTime;
 
-    if (elapsed > CHOICE_DELAY && match.selectedHandSlot == -1 && match.phase == PickCard) {
+    if (elapsed > COMPUTER_CHOICE_DELAY && match.selectedHandSlot == -1 && match.phase == PickCard) {
         MoveCandidate candidates[MAX_MOVE_CANDIDATES];
         int count = buildMoveCandidates(candidates);
         if (count == 0)
-            return;
+            return noMove();
         int draw = deckRng.nextU31(); // exactly one draw per choice
         const MoveCandidate& chosen = candidates[chooseCandidate(candidates, count, draw)];
         match.selectedHandSlot = chosen.handSlot;
@@ -92,6 +94,24 @@ void runComputerTurn(int now)
         match.cursorNode = chosen.node;
     }
 
-    if (elapsed > MOVE_DELAY && match.phase == PickDestination)
-        playMove(match.currentPlayer, match.cursorNode);
+    if (elapsed > COMPUTER_MOVE_DELAY && match.phase == PickDestination)
+        return playMove(match.currentPlayer, match.cursorNode);
+    return noMove();
+}
+
+int computerStepDueAfter(int& dueAfter)
+{
+    if (match.phase == PickCard && !match.turnEvaluated)
+        return 0;
+    if (!computerIsToMove())
+        return 0;
+    if (match.phase == PickCard && match.selectedHandSlot == -1) {
+        dueAfter = match.phaseStartTime + COMPUTER_CHOICE_DELAY;
+        return 1;
+    }
+    if (match.phase == PickDestination) {
+        dueAfter = match.phaseStartTime + COMPUTER_MOVE_DELAY;
+        return 1;
+    }
+    return 0;
 }

@@ -1,15 +1,19 @@
 #pragma once
+#include "game/turn.h"
 
 // The computer drives every seat without a person. On its turn it waits
-// more than 200 ms, then picks card and destination together by one
-// weighted draw from deckRng over every legal move, shows the choice, and
-// moves once more than 500 ms have passed (both from phaseStartTime):
+// more than COMPUTER_CHOICE_DELAY ms, then picks card and destination
+// together by one weighted draw from deckRng over every legal move, shows
+// the choice, and moves once more than COMPUTER_MOVE_DELAY ms have passed
+// (both counted from phaseStartTime). With elapsed = now - phaseStartTime,
+// on a computer seat whose hand this turn's evaluation found playable:
 //
-//   elapsed <= 200            nothing
-//   elapsed  > 200, no choice build candidates, one draw, PickDestination
-//   elapsed  > 500            playMove to the chosen node
+//   elapsed <= 200             nothing
+//   elapsed  > 200, no choice  build candidates, one draw, PickDestination
+//   elapsed  > 500             playMove to the chosen node
 //
 // Both can fall in one frame when a pass left an old phaseStartTime.
+enum { COMPUTER_CHOICE_DELAY = 200, COMPUTER_MOVE_DELAY = 500 };
 
 struct MoveCandidate {
     int handSlot; // 0..2
@@ -36,4 +40,11 @@ int buildMoveCandidates(MoveCandidate* out);
 int chooseCandidate(const MoveCandidate* candidates, int count, int draw);
 
 // Once per match frame, last of the rule steps; `now` is the frame's time.
-void runComputerTurn(int now);
+// Returns the move if it made one (seat -1 otherwise).
+MoveMade runComputerTurn(int now);
+
+// When the computer is waiting out one of its delays in this turn: returns
+// 1 and sets `dueAfter` to the time that the frame time must pass for its
+// next step. Returns 0 on a person's turn, before the turn is evaluated
+// or after a pass (passCount not 0), when nothing waits on the clock.
+int computerStepDueAfter(int& dueAfter);

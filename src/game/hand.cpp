@@ -1,4 +1,4 @@
-#include "game/turn.h"
+#include "game/hand.h"
 
 #include "game/move_search.h"
 
@@ -10,8 +10,7 @@ int usableDeckEnd(const Player& p)
     return p.refuelled ? LAST_ENTRY_AFTER_FUEL : LAST_ENTRY_BEFORE_FUEL;
 }
 
-// The hand is the first three unplayed cards of the usable range, top slot
-// first; rebuilt every frame, so a played card's successor moves up.
+// Rebuilt every frame, so a played card's successor moves up.
 void refreshHand()
 {
     const Player& p = players[match.currentPlayer];
@@ -31,8 +30,6 @@ void refreshHand()
         match.hand[k] = slots[k];
 }
 
-// The destinations of the selected card (pointed at in PickCard, chosen in
-// PickDestination), or an empty list.
 void refreshDestinations()
 {
     int slot = match.selectedHandSlot;

@@ -1,7 +1,9 @@
-#include "game/input_state.h"
-#include "game/turn.h"
+#include "game/pointer_input.h"
 
 #include "game/board.h"
+#include "game/input_state.h"
+#include "game/match_state.h"
+#include "game/turn.h"
 
 #include <cmath>
 

@@ -7,6 +7,13 @@
 // Four passes in a row: every car is stuck, the match is over.
 enum { PASSES_TO_END = 4, FINAL_LAP = 3 };
 
+MoveMade noMove()
+{
+    MoveMade none = {};
+    none.seat = -1;
+    return none;
+}
+
 // Once per turn, in PickCard: mark the playable hand cards, or pass.
 void evaluateTurn()
 {
@@ -65,15 +72,24 @@ static void countLap(Player& p)
 // Moves the current car with the selected card: uses the card up, counts
 // laps, then fuel (so "Fill'er up!" wins over a lap message), and gives the
 // turn to the next seat.
-void playMove(int player, int node)
+MoveMade playMove(int player, int node)
 {
+    MoveMade made = noMove();
+    made.seat = match.currentPlayer;
+    made.from = players[player].node;
+    made.to = node;
+
     players[player].node = node;
     setPhase(PickCard);
 
     Player& p = players[match.currentPlayer];
     int slot = match.selectedHandSlot;
-    if (slot >= 0 && slot < HAND_SIZE && match.hand[slot] != -1)
+    made.handSlot = -1;
+    if (slot >= 0 && slot < HAND_SIZE && match.hand[slot] != -1) {
+        made.handSlot = slot;
+        made.value = p.deck[match.hand[slot]];
         p.deck[match.hand[slot]] = 0;
+    }
     match.selectedHandSlot = -1;
 
     countLap(p);
@@ -83,6 +99,9 @@ void playMove(int player, int node)
         postMessage("Fill'er up!");
     }
 
+    made.lap = p.lap;
+    made.refuelled = p.refuelled;
     match.turnEvaluated = 0;
     match.currentPlayer = (match.currentPlayer + 1) % SEAT_COUNT;
+    return made;
 }

@@ -1,14 +1,7 @@
 #pragma once
 #include "game/match_state.h"
 
-// The turns of a match. A match frame calls, in this order:
-//   refreshHand(); refreshDestinations();
-//   PickDestination: updateHoverDestination();
-//   PickCard:        evaluateTurn(); updateHoverCard();
-//   runComputerTurn(now);
-// The event pump calls handleBoardClick() on every left-button press.
-//
-// One turn, frame by frame:
+// One turn, frame by frame (runRuleSteps in rule_steps.h runs the steps):
 //   PickCard, not yet evaluated  -> evaluateTurn marks the playable cards;
 //                                   none playable: pass to the next seat
 //                                   (the 4th pass in a row ends the match)
@@ -21,17 +14,22 @@
 //
 // Every time stamped here is clockTicks() read at that moment.
 
-// The last usable deck index: 22, or 34 once the car has refuelled.
-int usableDeckEnd(const Player& p);
+// What one move did, as the car stands after it.
+struct MoveMade {
+    int seat;      // the seat that moved, -1 for no move
+    int handSlot;  // the hand slot of the card played, 0..2 (-1: none selected)
+    int value;     // that card's value, 1..6
+    int from, to;  // nodes
+    int lap;       // the car's lap after the move
+    int refuelled; // the car's fuel flag after the move
+};
 
-// The hand slot 0..2 whose band of the card column is under the pointer,
-// or -1 when the pointer is on the board side or below the third band.
-int handSlotAt(int mouseX, int mouseY);
+// The record of no move: seat -1, everything else 0.
+MoveMade noMove();
 
-void refreshHand();
-void refreshDestinations();
+// Once per turn, in PickCard: mark the playable hand cards, or pass.
 void evaluateTurn();
-void updateHoverCard();
-void updateHoverDestination();
-void handleBoardClick();
-void playMove(int player, int node);
+
+// Moves the current car with the selected card onto `node` and gives the
+// turn to the next seat; returns what it did.
+MoveMade playMove(int player, int node);

@@ -1,10 +1,10 @@
 #include "screens/game_screen.h"
 
 #include "game/board.h"
-#include "game/computer_opponent.h"
+#include "game/hand.h"
 #include "game/input_state.h"
 #include "game/move_search.h"
-#include "game/turn.h"
+#include "game/rule_steps.h"
 #include "render/bitmap_font.h"
 #include "render/draw.h"
 #include "render/texture_handles.h"
@@ -18,7 +18,7 @@
 #include <cmath>
 #include <cstdio>
 
-int simClock;
+int animationClock;
 
 enum { STEP_MS = 10, LONGEST_GAP_MS = 1000 };
 enum { COLUMN_X = 576, FIRST_CARD_Y = 40, FACE_SPACING = 70, BACK_SPACING = 8, LEAN = 500 };
@@ -27,13 +27,13 @@ static const double PULSE = 0.00345; // radians per ms: one beat in about 1.8 s
 
 int catchUpSteps(int now)
 {
-    if (now - simClock > LONGEST_GAP_MS) {
-        simClock = now;
+    if (now - animationClock > LONGEST_GAP_MS) {
+        animationClock = now;
         return 0;
     }
     int steps = 0;
-    while (simClock < now) {
-        simClock += STEP_MS;
+    while (animationClock < now) {
+        animationClock += STEP_MS;
         steps++;
     }
     return steps;
@@ -103,9 +103,8 @@ const char* promptText(GamePhase phase, int isComputer, int now)
 
 static void drawCardColumn(float s)
 {
-    // The hand and the column come from the same walk of the deck: the
-    // faces are exactly the hand's cards.
-    refreshHand();
+    // The column walks the deck as refreshHand does: its faces are exactly
+    // the cards that the rule steps take as the hand.
     CardPlacement placements[DECK_SIZE];
     int count = layoutCardColumn(players[match.currentPlayer], s, placements);
     for (int k = 0; k < count; k++)
@@ -114,18 +113,6 @@ static void drawCardColumn(float s)
     // A white veil over the strip, clearing as the cards arrive.
     ArgbColor alpha = static_cast<ArgbColor>(std::floor((1 - s) * 255));
     drawRect(512, 0, 128, 512, (alpha << 24) | 0xFFFFFF);
-}
-
-static void runRuleSteps(int now)
-{
-    refreshDestinations();
-    if (match.phase == PickDestination) {
-        updateHoverDestination();
-    } else if (match.phase == PickCard) {
-        evaluateTurn();
-        updateHoverCard();
-    }
-    runComputerTurn(now);
 }
 
 static void drawCars()

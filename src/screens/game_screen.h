@@ -5,12 +5,12 @@
 // cars, destination marks, smoke, arrows, texts and the fading message.
 
 // Time up to which the cars and smoke have been stepped.
-extern int simClock;
+extern int animationClock;
 
-// Moves simClock on toward `now` and returns the number of 10 ms animation
-// steps to run before drawing. 0 means nothing is due: simClock is already
-// at or past now, or the screen has been away for more than a second, in
-// which case the clock jumps to now and nothing is replayed.
+// Moves animationClock on toward `now` and returns the number of 10 ms
+// animation steps to run before drawing. 0 means nothing is due: the clock
+// is already at or past now, or the screen has been away for more than a
+// second, in which case it jumps to now and nothing is replayed.
 int catchUpSteps(int now);
 
 // How far the hand has slid in, 0 to 1 with an ease in and out: over

@@ -1,4 +1,5 @@
 #include "game/computer_opponent.h"
+#include "game/hand.h"
 #include "game/turn.h"
 #include "rules_fixture.h"
 

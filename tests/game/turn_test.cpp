@@ -1,3 +1,5 @@
+#include "game/hand.h"
+#include "game/pointer_input.h"
 #include "game/turn.h"
 #include "rules_fixture.h"
 

@@ -14,7 +14,7 @@ namespace {
 TEST(MatchPacing, CatchesUpInTenMillisecondStepsAndDropsLongGaps)
 {
     const struct {
-        int simClockBefore, now, steps, simClockAfter;
+        int animationClockBefore, now, steps, animationClockAfter;
     } cases[] = {
         { 1000, 1035, 4, 1040 },   // 35 ms behind: 4 steps, 5 ms ahead after
         { 1000, 1001, 1, 1010 },
@@ -25,9 +25,9 @@ TEST(MatchPacing, CatchesUpInTenMillisecondStepsAndDropsLongGaps)
         { 0, 3000, 0, 3000 },      // back from two seconds on the menu
     };
     for (const auto& c : cases) {
-        simClock = c.simClockBefore;
-        EXPECT_EQ(catchUpSteps(c.now), c.steps) << c.simClockBefore << " -> " << c.now;
-        EXPECT_EQ(simClock, c.simClockAfter) << c.simClockBefore << " -> " << c.now;
+        animationClock = c.animationClockBefore;
+        EXPECT_EQ(catchUpSteps(c.now), c.steps) << c.animationClockBefore << " -> " << c.now;
+        EXPECT_EQ(animationClock, c.animationClockAfter) << c.animationClockBefore << " -> " << c.now;
     }
 }
 
@@ -157,7 +157,7 @@ TEST(MatchScreen, TheComputerPlaysAWholeMatchFrameByFrame)
     openTestWindow();
     std::memset(particles, 0, sizeof particles);
     useManualClock(50000);
-    simClock = 0;
+    animationClock = 0;
     startNewGame(0);
 
     int sawSmoke = 0;

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-// What each seat played in the current match, kept by runMatchFrame and
-// cleared by playSimMatch.
+// What each seat played in the current match, kept by runMatchFrame from
+// the frames' records and cleared by playSimMatch.
 struct SimLedger {
     int moves[3];
     int pips[3]; // sum of the card values played

@@ -3,14 +3,12 @@
 
 #include "game/computer_opponent.h"
 #include "game/match_state.h"
-#include "game/turn.h"
+#include "game/rule_steps.h"
 #include "util/clock.h"
 #include "util/mersenne_twister.h"
 
 #include <cstdio>
 #include <cstdlib>
-
-enum { CHOICE_DELAY = 200, MOVE_DELAY = 500 };
 
 // No match lasts this long: every move uses a card up and four passes in a
 // row end it. Guards the loop against a rules fault.
@@ -18,46 +16,21 @@ enum { MAX_MATCH_FRAMES = 1000000 };
 
 int runMatchFrame(int now, std::string* trace)
 {
-    refreshHand();
-    refreshDestinations();
-
-    GamePhase phase = match.phase;
-    if (phase == PickDestination) {
-        updateHoverDestination();
-    } else if (phase == PickCard) {
-        int seat = match.currentPlayer;
-        evaluateTurn();
-        if (trace && match.currentPlayer != seat)
-            tracePass(*trace, seat);
-        updateHoverCard();
+    const FrameEvents events = runRuleSteps(now);
+    const MoveMade& move = events.move;
+    if (move.seat != -1) {
+        simLedger.moves[move.seat]++;
+        simLedger.pips[move.seat] += move.value;
     }
-
-    // A move uses up one hand card: remember the hand as it stands.
-    int mover = match.currentPlayer;
-    const Player& car = players[mover];
-    int from = car.node;
-    int handValues[HAND_SIZE];
-    for (int s = 0; s < HAND_SIZE; s++)
-        handValues[s] = match.hand[s] == -1 ? 0 : car.deck[match.hand[s]];
-
-    runComputerTurn(now);
-
-    int moved = match.currentPlayer != mover;
-    if (moved) {
-        // The slot whose card the move used up.
-        int slot = -1;
-        for (int s = 0; s < HAND_SIZE; s++)
-            if (handValues[s] != 0 && car.deck[match.hand[s]] == 0)
-                slot = s;
-        int value = slot == -1 ? 0 : handValues[slot];
-        simLedger.moves[mover]++;
-        simLedger.pips[mover] += value;
-        if (trace)
-            traceMove(*trace, mover, slot, value, from, car.node, car.lap, car.refuelled);
+    if (trace) {
+        if (events.passedSeat != -1)
+            tracePass(*trace, events.passedSeat);
+        if (move.seat != -1)
+            traceMove(*trace, move.seat, move.handSlot, move.value, move.from, move.to, move.lap, move.refuelled);
+        if (events.matchEnded)
+            traceEnd(*trace, match.winner);
     }
-    if (trace && match.phase == GameOver)
-        traceEnd(*trace, match.winner);
-    return moved;
+    return move.seat != -1;
 }
 
 // First time t on the grid lastFrame + 10k (k >= 1) with t > dueAfter.
@@ -72,16 +45,10 @@ static int firstFrameAfter(int lastFrame, int dueAfter)
 
 int nextEventFrame(int lastFrame)
 {
-    int next = lastFrame + SIM_FRAME_MS;
-    if (match.phase == PickCard && !match.turnEvaluated)
-        return next;
-    if (!players[match.currentPlayer].isComputer || match.passCount != 0)
-        return next;
-    if (match.phase == PickCard && match.selectedHandSlot == -1)
-        return firstFrameAfter(lastFrame, match.phaseStartTime + CHOICE_DELAY);
-    if (match.phase == PickDestination)
-        return firstFrameAfter(lastFrame, match.phaseStartTime + MOVE_DELAY);
-    return next;
+    int dueAfter;
+    if (computerStepDueAfter(dueAfter))
+        return firstFrameAfter(lastFrame, dueAfter);
+    return lastFrame + SIM_FRAME_MS;
 }
 
 void runMenuFrames(std::uint32_t count)

@@ -7,18 +7,17 @@
 
 enum { SIM_FRAME_MS = 10 };
 
-// The rule steps of one match frame at time `now`, in the match screen's
-// order: refreshHand, refreshDestinations, the phase step, runComputerTurn.
-// The clock must read `now`. Appends the frame's events to `trace` unless
-// it is null. Returns the number of moves made (0 or 1).
+// The rule steps of one match frame at time `now` (runRuleSteps, as the
+// match screen runs them). The clock must read `now`. Keeps simLedger and
+// appends the frame's events to `trace` unless it is null. Returns the
+// number of moves made (0 or 1).
 int runMatchFrame(int now, std::string* trace);
 
 // The time of the next frame at which something can happen, after the
-// frame at `lastFrame`: the very next frame while the turn still has to be
-// evaluated or a person is to move, else the first frame on the 10 ms grid
-// at which the computer's choice (more than 200 ms) or move (more than
-// 500 ms after phaseStartTime) falls due. The frames skipped would change
-// nothing.
+// frame at `lastFrame`: the first frame on the 10 ms grid past the time at
+// which the computer's next step falls due (computerStepDueAfter) while it
+// waits out a delay, else the very next frame. The frames skipped would
+// change nothing.
 int nextEventFrame(int lastFrame);
 
 // What the menu screen does to deckRng once per frame.

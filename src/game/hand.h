@@ -1,0 +1,16 @@
+#pragma once
+#include "game/match_state.h"
+
+// The current player's hand and the destinations of its selected card,
+// both rebuilt every match frame from the deck and the match.
+
+// The last usable deck index: 22, or 34 once the car has refuelled.
+int usableDeckEnd(const Player& p);
+
+// The hand is the deck indices of the first three unplayed cards of the
+// usable range, top slot first, -1 where fewer remain.
+void refreshHand();
+
+// The destinations of the selected card (pointed at in PickCard, chosen in
+// PickDestination), or an empty list.
+void refreshDestinations();
