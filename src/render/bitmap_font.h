@@ -36,7 +36,9 @@ struct FontCommon {
 
 struct PageTable {
     int pageCount;
-    unsigned* pageTextures;  // 0 for a page whose path did not fit
+    // 0 for a page no glyph is on and for a page whose name was refused
+    // (see BitmapFont::load).
+    unsigned* pageTextures;
     char** pageNames;
     PageTable();
     ~PageTable();
@@ -72,6 +74,12 @@ public:
     BitmapFont();
     ~BitmapFont();
 
+    // Reads the font file; a file that is missing, not a regular file or
+    // not a font leaves the font as it was. Then loads the picture of each
+    // page that some glyph is on, from data/<name>. A page name is used
+    // only when it is a relative name inside data/ (not empty, no ..
+    // part, no backslash or colon) of a regular file; any other is refused
+    // with one line on stderr, and the glyphs on that page draw nothing.
     void load(const char* path);
     // size is the wanted line height in virtual units, 0 for the font's own.
     void drawText(const char* text, float x, float y, ArgbColor argb, float size);

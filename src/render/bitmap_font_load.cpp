@@ -1,9 +1,12 @@
 #include "render/bitmap_font.h"
 
 #include "render/file_stream.h"
+#include "render/regular_file.h"
 #include "render/texture_cache.h"
 
 #include <cstdio>
+#include <cstring>
+#include <new>
 
 // The program's one font; loaded by main, destroyed at exit.
 BitmapFont gameFont;
@@ -68,7 +71,9 @@ bool FontInfo::read(FileStream& stream)
     // even when the file forgot the NUL.
     int nameBytes = content - 14;
     delete[] fontName;
-    fontName = new char[nameBytes + 1];
+    fontName = new (std::nothrow) char[nameBytes + 1];
+    if (fontName == nullptr)
+        return false;
     stream.readBlock(fontName, static_cast<unsigned>(nameBytes));
     fontName[nameBytes] = 0;
     return true;
@@ -111,7 +116,8 @@ PageTable::~PageTable()
 }
 
 // Page names all take the same number of bytes, the length of the first
-// name plus its NUL. Each page image is loaded from data/.
+// name plus its NUL. Only the names are read here: which pictures to load
+// is known once the glyphs are (see loadUsedPages).
 bool PageTable::read(FileStream& stream)
 {
     int content = readContentLength(stream, 0);
@@ -127,17 +133,21 @@ bool PageTable::read(FileStream& stream)
 
     int count = content / nameBytes;
     releasePages(*this);
+    pageNames = new (std::nothrow) char*[count]();
+    pageTextures = new (std::nothrow) unsigned[count]();
+    if (pageNames == nullptr || pageTextures == nullptr) {
+        releasePages(*this);
+        return false;
+    }
     pageCount = count;
-    pageNames = new char*[count]();
-    pageTextures = new unsigned[count]();
     for (int i = 0; i < count; ++i) {
-        pageNames[i] = new char[nameBytes];
+        pageNames[i] = new (std::nothrow) char[nameBytes];
+        if (pageNames[i] == nullptr) {
+            releasePages(*this);
+            return false;
+        }
         stream.readBlock(pageNames[i], static_cast<unsigned>(nameBytes));
         pageNames[i][nameBytes - 1] = 0;
-        char path[256];
-        int written = std::snprintf(path, sizeof path, "data/%s", pageNames[i]);
-        if (written > 0 && written < static_cast<int>(sizeof path))
-            pageTextures[i] = loadTexture(path, 1);
     }
     return true;
 }
@@ -157,7 +167,11 @@ bool GlyphTable::read(FileStream& stream)
         return false;
     delete[] glyphs;
     glyphCount = content / 18;
-    glyphs = glyphCount > 0 ? new Glyph[glyphCount]() : nullptr;
+    glyphs = glyphCount > 0 ? new (std::nothrow) Glyph[glyphCount]() : nullptr;
+    if (glyphCount > 0 && glyphs == nullptr) {
+        glyphCount = 0;
+        return false;
+    }
     for (int i = 0; i < glyphCount; ++i) {
         Glyph& g = glyphs[i];
         g.id = stream.read16();
@@ -189,7 +203,11 @@ bool KerningTable::read(FileStream& stream)
         return false;
     delete[] kerningPairs;
     kerningCount = content / 6;
-    kerningPairs = kerningCount > 0 ? new KerningPair[kerningCount]() : nullptr;
+    kerningPairs = kerningCount > 0 ? new (std::nothrow) KerningPair[kerningCount]() : nullptr;
+    if (kerningCount > 0 && kerningPairs == nullptr) {
+        kerningCount = 0;
+        return false;
+    }
     for (int i = 0; i < kerningCount; ++i) {
         kerningPairs[i].first = stream.read16();
         kerningPairs[i].second = stream.read16();
@@ -205,28 +223,118 @@ BitmapFont::BitmapFont() {}
 // to the texture cache.
 BitmapFont::~BitmapFont() {}
 
+// Builds the path of a page, "data/" and the name, or tells why the name
+// may not be used: it must be a plain relative name of a file inside
+// data/, and short enough for the 256 bytes the game allows a path. The
+// name's empty and "." parts are left out, so that every spelling of one
+// file is one picture to the texture cache.
+static const char* pagePath(const char* name, char (&path)[256])
+{
+    if (name[0] == 0)
+        return "is empty";
+    if (name[0] == '/')
+        return "is an absolute path";
+    if (std::strchr(name, '\\') != nullptr)
+        return "holds a backslash";
+    if (std::strchr(name, ':') != nullptr)
+        return "holds a colon (a drive name on some systems)";
+    if (std::strlen(name) > 250)
+        return "is too long for a path";
+    std::size_t n = 4;
+    std::memcpy(path, "data", n);
+    for (const char* part = name; *part != 0;) {
+        std::size_t length = std::strcspn(part, "/");
+        if (length == 2 && part[0] == '.' && part[1] == '.')
+            return "leads out of data/ with ..";
+        if (length > 1 || (length == 1 && part[0] != '.')) {
+            path[n++] = '/';
+            std::memcpy(path + n, part, length);
+            n += length;
+        }
+        part += length;
+        if (*part == '/')
+            ++part;
+    }
+    path[n] = 0;
+    if (n == 4)
+        return "names no file";
+    return nullptr;
+}
+
+// The refusal, on one line: the font file, the page and why. The name is
+// shown short and with its unprintable bytes as '?'.
+static void reportPage(const char* fontPath, int page, const char* name, const char* fault)
+{
+    char shown[64];
+    std::size_t n = 0;
+    for (; name[n] != 0 && n < sizeof shown - 4; ++n)
+        shown[n] = (name[n] >= 0x20 && name[n] < 0x7F) ? name[n] : '?';
+    if (name[n] != 0)
+        for (int k = 0; k < 3; ++k)
+            shown[n++] = '.';
+    shown[n] = 0;
+    std::fprintf(stderr, "%s: page %d \"%s\" %s; its glyphs are not drawn\n", fontPath, page, shown, fault);
+}
+
+// Loads the picture of every page that some glyph is on, each once; the
+// other pages stay 0 and cost nothing. A page whose name is refused, or
+// which is not a regular file in data/, stays 0 as well, and its glyphs
+// draw nothing.
+static void loadUsedPages(const char* fontPath, PageTable& pages, const GlyphTable& glyphs)
+{
+    if (pages.pageCount == 0 || glyphs.glyphCount == 0)
+        return;
+    unsigned char* tried = new (std::nothrow) unsigned char[pages.pageCount]();
+    if (tried == nullptr)
+        return;
+    for (int g = 0; g < glyphs.glyphCount; ++g) {
+        int page = glyphs.glyphs[g].page;
+        if (page < 0 || page >= pages.pageCount || tried[page])
+            continue;
+        tried[page] = 1;
+        const char* name = pages.pageNames[page];
+        char path[256];
+        const char* fault = pagePath(name, path);
+        if (fault == nullptr && !isRegularFile(path))
+            fault = "is not a regular file in data/";
+        if (fault != nullptr)
+            reportPage(fontPath, page, name, fault);
+        else
+            pages.pageTextures[page] = loadTexture(path, 1);
+    }
+    delete[] tried;
+}
+
 // The file: the bytes 'B', 'M', 'F', version 2, then the blocks 1 to 5 in
 // order (5, the kerning, may be missing). Each block is a type byte, a
 // 32-bit size and its content; the next type byte follows the bytes read,
-// never a skip by the size. Loading stops at the first thing that does not
+// never a skip by the size. Reading stops at the first thing that does not
 // fit; what was read before stays.
-void BitmapFont::load(const char* path)
+static void readBlocks(BitmapFont& font, FileStream& stream)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return; // the font stays as it was
-    FileStream stream(file);
     if (stream.read8() != 'B' || stream.read8() != 'M' || stream.read8() != 'F' || stream.read8() != 2)
         return;
-    if (stream.read8() != 1 || !info.read(stream))
+    if (stream.read8() != 1 || !font.info.read(stream))
         return;
-    if (stream.read8() != 2 || !common.read(stream))
+    if (stream.read8() != 2 || !font.common.read(stream))
         return;
-    if (stream.read8() != 3 || !pageTable.read(stream))
+    if (stream.read8() != 3 || !font.pageTable.read(stream))
         return;
-    if (stream.read8() != 4 || !glyphTable.read(stream))
+    if (stream.read8() != 4 || !font.glyphTable.read(stream))
         return;
     if (stream.read8() != 5)
         return;
-    kerningTable.read(stream);
+    font.kerningTable.read(stream);
+}
+
+void BitmapFont::load(const char* path)
+{
+    std::FILE* file = openRegularFile(path);
+    if (file == nullptr)
+        return; // the font stays as it was
+    {
+        FileStream stream(file);
+        readBlocks(*this, stream);
+    }
+    loadUsedPages(path, pageTable, glyphTable);
 }

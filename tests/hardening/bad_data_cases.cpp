@@ -7,6 +7,8 @@
 //   bad_data_cases CASE DATA_DIR   apply CASE to the copy in DATA_DIR
 #include "png_file.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -150,6 +152,35 @@ void setBlockSize(const std::string& dir, int type, std::int32_t size)
     changeFont(dir, [&](FontFile& font) { blockOfType(font, type).size = size; });
 }
 
+// The page table as `count` copies of one name (each with its NUL).
+void setPageNames(const std::string& dir, const std::string& name, std::size_t count)
+{
+    changeFont(dir, [&](FontFile& font) {
+        FontBlock& pages = blockOfType(font, 3);
+        pages.content.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            pages.content.insert(pages.content.end(), name.begin(), name.end());
+            pages.content.push_back(0);
+        }
+        pages.size = static_cast<std::int32_t>(pages.content.size() + 4);
+    });
+}
+
+// Puts something that is not a regular file where a file was.
+void replaceWithFifo(const std::string& path)
+{
+    std::remove(path.c_str());
+    if (mkfifo(path.c_str(), 0644) != 0)
+        std::perror(path.c_str());
+}
+
+void replaceWithFolder(const std::string& path)
+{
+    std::remove(path.c_str());
+    if (mkdir(path.c_str(), 0755) != 0)
+        std::perror(path.c_str());
+}
+
 struct BadDataCase {
     std::string name;
     void (*apply)(const std::string& dir);
@@ -214,6 +245,21 @@ const BadDataCase cases[] = {
              for (std::size_t at = 16, n = 0; at < chars.content.size(); at += 18, ++n)
                  chars.content[at] = n % 2 == 0 ? 200 : 100;
          });
+     }},
+    // Page names that lead out of data/ (each reaches the real page, so a
+    // loader that followed them would find a picture), or name nothing.
+    {"font-page-name-parent", [](const std::string& dir) { setPageNames(dir, std::string("../data/") + fontPageName, 1); }},
+    {"font-page-name-absolute", [](const std::string& dir) { setPageNames(dir, dir + "/" + fontPageName, 1); }},
+    {"font-page-name-backslash", [](const std::string& dir) { setPageNames(dir, std::string("..\\data\\") + fontPageName, 1); }},
+    {"font-page-name-empty", [](const std::string& dir) { setPageNames(dir, "", 1); }},
+    {"font-page-fifo", [](const std::string& dir) { replaceWithFifo(dir + "/" + fontPageName); }},
+    {"font-page-folder", [](const std::string& dir) { replaceWithFolder(dir + "/" + fontPageName); }},
+    {"font-fifo", [](const std::string& dir) { replaceWithFifo(dir + "/" + fontName); }},
+    {"picture-folder", [](const std::string& dir) { replaceWithFolder(dir + "/board.png"); }},
+    // 1 MiB of page names, every one the real page: only the one the
+    // glyphs are on is loaded.
+    {"font-page-table-1MiB", [](const std::string& dir) {
+         setPageNames(dir, fontPageName, (1u << 20) / (std::strlen(fontPageName) + 1));
      }},
     {"font-no-glyphs", [](const std::string& dir) {
          changeFont(dir, [](FontFile& font) {

@@ -9,8 +9,13 @@
 
 #include <GL/gl.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -285,6 +290,7 @@ TEST_F(BitmapFontTest, NamesEndInsideTheirArrays)
     FontBytes file;
     file.header().u8(1).u32(18 + 3).u16(24).text("", 12).text("abc", 3);
     file.common(20, 64, 32, 2).u8(3).u32(4 + 2 * 10).text("page0.png", 10).text("page1.pngX", 10);
+    file.chars({{'B', 20, 4, 9, 12, 1, 3, 10, 1}});
     auto font = load(file);
     EXPECT_STREQ(font->info.fontName, "abc");
     ASSERT_EQ(font->pageTable.pageCount, 2);
@@ -304,6 +310,11 @@ TEST_F(BitmapFontTest, PageNamesTooLongForAPathAreNotLoaded)
         std::string first(static_cast<std::size_t>(length), 'a'), second(static_cast<std::size_t>(length), 'b');
         return load(FontBytes().header().info("x").common(20, 64, 32, 2).pages({first, second}).chars(glyphs));
     };
+    // Files of those names exist, so only the length can stop them (they
+    // are no pictures: their textures stay empty).
+    for (char c : {'a', 'b'})
+        for (std::size_t length : {250, 251})
+            ASSERT_TRUE(writeBytes("data/" + std::string(length, c), {}));
 
     int cached = textureCache.count;
     auto fits = fontWithPages(250);
@@ -313,17 +324,146 @@ TEST_F(BitmapFontTest, PageNamesTooLongForAPathAreNotLoaded)
     ASSERT_EQ(textureCache.count, cached + 2);
     EXPECT_EQ(std::strlen(textureCache.entries[cached].path), 255u);
 
+    testing::internal::CaptureStderr();
     auto tooLong = fontWithPages(251);
+    std::string refusals = testing::internal::GetCapturedStderr();
     ASSERT_EQ(tooLong->pageTable.pageCount, 2);
     EXPECT_STREQ(tooLong->pageTable.pageNames[1], std::string(251, 'b').c_str());
     EXPECT_EQ(tooLong->pageTable.pageTextures[0], 0u);
     EXPECT_EQ(tooLong->pageTable.pageTextures[1], 0u);
     EXPECT_EQ(textureCache.count, cached + 2) << "nothing was looked up";
+    EXPECT_NE(refusals.find("page 0"), std::string::npos) << refusals;
+    EXPECT_NE(refusals.find("page 1"), std::string::npos) << refusals;
 
     // Glyphs on a page without a picture are left out; the pen moves on.
     std::vector<FeedbackQuad> quads = captureQuads([&] { tooLong->drawText("ABA", 0, 0, 0xFFFFFFFFu, 0); });
     EXPECT_TRUE(quads.empty());
     EXPECT_FLOAT_EQ(measure(*tooLong, "ABA", 0).width, 32);
+}
+
+// A page name comes from the font file, so it is input: only plain
+// relative names of regular files inside data/ are opened. Every refusal
+// is one line on stderr naming the font file and the page, and the glyphs
+// of that page draw nothing while the others still do.
+TEST_F(BitmapFontTest, PageNamesLeadingOutOfDataAreRefused)
+{
+    // Each refused name would reach a real picture if it were followed.
+    ASSERT_TRUE(writePng("outside.png", 8, 8, std::vector<std::uint32_t>(64, 0xFFFFFFFFu)));
+    ASSERT_EQ(mkdir("data/sub", 0755), 0);
+    ASSERT_TRUE(writePng("data/sub/inner.png", 8, 8, std::vector<std::uint32_t>(64, 0xFFFFFFFFu)));
+    ASSERT_TRUE(writePng("data/..dots.png", 8, 8, std::vector<std::uint32_t>(64, 0xFFFFFFFFu)));
+    ASSERT_TRUE(writePng("data/p", 8, 8, std::vector<std::uint32_t>(64, 0xFFFFFFFFu)));
+    const std::string absolute = dir->path + "/data/page0.png";
+    const std::string backslashed = "sub\\inner.png";
+    // A name that is used is the picture of its plain spelling.
+    struct Case {
+        std::string name;
+        bool used;
+        const char* plain;
+    } cases[] = {
+        {"page0.png", true, "page0.png"},
+        {"./page0.png", true, "page0.png"},
+        {".//./page0.png", true, "page0.png"},
+        {"sub/inner.png", true, "sub/inner.png"},
+        {"sub//./inner.png", true, "sub/inner.png"},
+        {"..dots.png", true, "..dots.png"},  // dots inside a name lead nowhere
+        {"../outside.png", false, nullptr},
+        {"sub/../../outside.png", false, nullptr},
+        {"sub/..", false, nullptr},
+        {"..", false, nullptr},
+        {"./.", false, nullptr},
+        {absolute, false, nullptr},
+        {"//" + absolute, false, nullptr},
+        {backslashed, false, nullptr},
+        {"..\\outside.png", false, nullptr},
+        {"C:page0.png", false, nullptr},
+        {"", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        // Glyph A on the named page 0, B on page 1, which is always fine
+        // (all names take the first one's length, so the second is short).
+        FontBytes file;
+        file.header().info("x").common(20, 64, 32, 2);
+        if (c.name.empty())
+            file.pages({""}).chars({{'A', 8, 0, 10, 12, 0, 3, 11, 0}});
+        else
+            file.pages({c.name, "p"}).chars({{'A', 8, 0, 10, 12, 0, 3, 11, 0}, {'B', 20, 4, 9, 12, 1, 3, 10, 1}});
+        testing::internal::CaptureStderr();
+        auto font = load(file);
+        std::string err = testing::internal::GetCapturedStderr();
+        const std::string fontFile = "font" + std::to_string(files) + ".fnt";
+
+        EXPECT_EQ(font->pageTable.pageTextures[0] != 0, c.used) << c.name;
+        if (c.used) {
+            EXPECT_EQ(font->pageTable.pageTextures[0], loadTexture(("data/" + std::string(c.plain)).c_str(), 1)) << c.name;
+        }
+        std::size_t quads = captureQuads([&] { font->drawText("AB", 0, 0, 0xFFFFFFFFu, 0); }).size();
+        EXPECT_EQ(quads, (c.used ? 1u : 0u) + (c.name.empty() ? 0u : 1u)) << c.name;
+        if (c.used) {
+            EXPECT_EQ(err, "") << c.name;
+        } else {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+            EXPECT_EQ(err.rfind(fontFile + ": page 0 ", 0), 0u) << c.name << ": " << err;
+        }
+    }
+}
+
+TEST_F(BitmapFontTest, OnlyRegularFilesAreOpened)
+{
+    // A FIFO that nobody writes to would hold a blocking open for ever.
+    ASSERT_EQ(mkfifo("data/fifo.png", 0644), 0);
+    ASSERT_EQ(mkdir("data/folder.png", 0755), 0);
+    ASSERT_EQ(symlink("/dev/zero", "data/device.png"), 0);
+    ASSERT_EQ(symlink("page0.png", "data/link.png"), 0);
+    struct Case {
+        const char* name;
+        bool used;
+    } cases[] = {
+        {"fifo.png", false},
+        {"folder.png", false},
+        {"device.png", false},
+        {"missing.png", false},
+        {"link.png", true}, // a link to a regular file is that file
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        auto font = load(FontBytes().header().info("x").common(20, 64, 32, 1).pages({c.name}).chars({{'A', 8, 0, 10, 12, 0, 3, 11, 0}}));
+        std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(font->pageTable.pageCount, 1) << c.name;
+        EXPECT_EQ(font->pageTable.pageTextures[0] != 0, c.used) << c.name;
+        EXPECT_EQ(err.empty(), c.used) << c.name << ": " << err;
+    }
+
+    // The font file itself is opened the same way.
+    ASSERT_EQ(mkfifo("fifo.fnt", 0644), 0);
+    BitmapFont font;
+    font.load("fifo.fnt");
+    font.load("data");
+    EXPECT_EQ(font.info.fontName, nullptr);
+    EXPECT_EQ(font.pageTable.pageCount, 0);
+}
+
+TEST_F(BitmapFontTest, LoadsOnlyThePagesThatGlyphsAreOn)
+{
+    // Thousands of pages, glyphs on one of them: the unused ones are never
+    // looked at (none of the missing ones is reported, none is cached).
+    std::vector<std::string> names(5000, "nothere.png");
+    names[1] = "page0.png";
+    names[2] = "page1.png";
+    int cached = textureCache.count;
+    testing::internal::CaptureStderr();
+    auto font = load(FontBytes().header().info("x").common(20, 64, 32, 2).pages(names).chars({{'A', 8, 0, 10, 12, 0, 3, 11, 1}, {'B', 20, 4, 9, 12, 1, 3, 10, 1}}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(font->pageTable.pageCount, 5000);
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(font->pageTable.pageTextures[i] != 0, i == 1) << "page " << i;
+    EXPECT_LE(textureCache.count, cached + 1);
+
+    // Without glyphs no page is used at all.
+    testing::internal::CaptureStderr();
+    auto bare = load(FontBytes().header().info("x").common(20, 64, 32, 2).pages({"nothere.png", "page0.png"}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(bare->pageTable.pageTextures[1], 0u);
 }
 
 TEST_F(BitmapFontTest, GlyphsOnPagesTheFontLacksAreSkippedButAdvance)
