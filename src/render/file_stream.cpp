@@ -10,6 +10,22 @@ FileStream::~FileStream()
         std::fclose(file);
 }
 
+FileStream::FileStream(FileStream&& other) noexcept : file(other.file)
+{
+    other.file = nullptr;
+}
+
+FileStream& FileStream::operator=(FileStream&& other) noexcept
+{
+    if (this != &other) {
+        if (file != nullptr)
+            std::fclose(file);
+        file = other.file;
+        other.file = nullptr;
+    }
+    return *this;
+}
+
 // Reads up to n bytes as one little-endian number; the bytes that the file
 // no longer has stay 0.
 static std::uint32_t readLittleEndian(std::FILE* file, int n)

@@ -5,10 +5,18 @@
 // owns the handle and closes it. Reads past the end give 0 (a partial read
 // keeps the bytes it got: one byte 0xFF left makes read16 give 255).
 // Without a handle reads and writes give 0, tell and seek -1.
+//
+// One stream, one handle: a stream cannot be copied (two copies would
+// close the file twice). It can be moved; the stream moved from is left
+// without a handle.
 class FileStream {
 public:
     explicit FileStream(std::FILE* file);
     virtual ~FileStream();
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+    FileStream(FileStream&& other) noexcept;
+    FileStream& operator=(FileStream&& other) noexcept;
 
     virtual int read8();   // sign-extended: 0xFF gives -1
     virtual int read16();  // sign-extended: 00 80 gives -32768

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cstdio>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // A temporary file already holding bytes, positioned at its start.
@@ -180,4 +184,35 @@ TEST(FileStream, WithoutAHandleEverythingIsHarmless)
     EXPECT_EQ(stream.tell(), -1);
     EXPECT_EQ(stream.seek(0), -1);
     EXPECT_EQ(stream.length(), -1);
+}
+
+// One stream, one handle: a copy would close the file a second time.
+static_assert(!std::is_copy_constructible_v<FileStream> && !std::is_copy_assignable_v<FileStream>,
+              "a FileStream must not be copied");
+
+static bool isOpen(int fd)
+{
+    return fcntl(fd, F_GETFD) != -1;
+}
+
+TEST(FileStream, MovingHandsTheFileOnAndClosesItOnce)
+{
+    std::FILE* f = fileWith({1, 2, 3});
+    std::FILE* g = fileWith({9});
+    int fd = fileno(f), gd = fileno(g);
+    {
+        FileStream first(f);
+        EXPECT_EQ(first.read8(), 1);
+        FileStream second(std::move(first));
+        EXPECT_EQ(second.read8(), 2) << "the position goes with the handle";
+        EXPECT_EQ(first.read8(), 0) << "the stream moved from holds no handle";
+        EXPECT_EQ(first.tell(), -1);
+
+        FileStream third(g);
+        third = std::move(second);
+        EXPECT_FALSE(isOpen(gd)) << "the handle it held is closed";
+        EXPECT_EQ(third.read8(), 3);
+        EXPECT_TRUE(isOpen(fd));
+    }
+    EXPECT_FALSE(isOpen(fd)) << "closed by the last holder";
 }
