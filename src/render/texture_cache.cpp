@@ -12,6 +12,8 @@
 
 TextureCache textureCache = {nullptr, 0};
 
+void* (*textureTableRealloc)(void* block, std::size_t bytes) = std::realloc;
+
 static void uploadLevel(int level, int width, int height, const std::uint32_t* texels, void*)
 {
     glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
@@ -52,21 +54,23 @@ unsigned loadTexture(const char* path, int clamp)
         if (equalIgnoringAsciiCase(path, textureCache.entries[i].path))
             return textureCache.entries[i].textureName;
 
+    // Room for the entry and its path first, so that running out of
+    // memory leaves nothing half done: a failed realloc keeps the old
+    // table as it was, and no texture has been made yet. The table grows
+    // one entry at a time: the game loads a few dozen pictures at most.
+    std::size_t bytes = (static_cast<std::size_t>(textureCache.count) + 1) * sizeof(TextureEntry);
+    TextureEntry* grown = static_cast<TextureEntry*>(textureTableRealloc(textureCache.entries, bytes));
+    if (grown == nullptr)
+        return 0;
+    textureCache.entries = grown;
+    char* copy = copyString(path);
+    if (copy == nullptr)
+        return 0; // the spare entry is used by the next picture
+
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     uploadImage(path, clamp);
-
-    // Grown one entry at a time: the game loads a few dozen pictures at most.
-    char* copy = copyString(path);
-    std::size_t bytes = (static_cast<std::size_t>(textureCache.count) + 1) * sizeof(TextureEntry);
-    TextureEntry* grown = copy ? static_cast<TextureEntry*>(std::realloc(textureCache.entries, bytes)) : nullptr;
-    if (grown == nullptr) {
-        // Out of memory: the name still works, it is only not remembered.
-        std::free(copy);
-        return name;
-    }
-    textureCache.entries = grown;
     textureCache.entries[textureCache.count] = TextureEntry{copy, name, clamp};
     ++textureCache.count;
     return name;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 
 // Every picture is loaded once into an OpenGL texture, with mipmap levels
 // we compute ourselves from summed-area tables, and remembered by its path
@@ -16,9 +17,15 @@ struct TextureCache {
 
 extern TextureCache textureCache;
 
+// What the table of entries grows with: std::realloc. Tests put a failing
+// one in its place.
+extern void* (*textureTableRealloc)(void* block, std::size_t bytes);
+
 // Returns the texture name for path, loading it on first use. Paths are
 // compared without regard to the case of ASCII letters. A file that cannot
-// be read still gets a (empty) texture name.
+// be read still gets a (empty) texture name. When there is no memory for
+// one more entry, the picture is not loaded and 0 is returned; the entries
+// already there stay as they were.
 unsigned loadTexture(const char* path, int clamp);
 
 // Fills the texture bound to GL_TEXTURE_2D from the PNG file. A file that

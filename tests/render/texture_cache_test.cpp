@@ -237,3 +237,42 @@ TEST_F(TextureCacheTest, UnreadableFilesLeaveAnEmptyTextureAndSayWhichAndWhy)
     int w = 0, h = 0;
     EXPECT_EQ(readTextureLevel(texture, 0, w, h), std::vector<std::uint32_t>(4, rgba(200, 200, 200, 200)));
 }
+
+TEST_F(TextureCacheTest, TableThatCannotGrowKeepsItsEntries)
+{
+    std::string keptPath = picture("kept.png", 2, 2, gradient(2, 2));
+    unsigned kept = loadTexture(keptPath.c_str(), 1);
+    std::string laterPath = picture("later-in-memory.png", 4, 2, gradient(4, 2));
+    const int count = textureCache.count;
+    const TextureEntry* table = textureCache.entries;
+    std::vector<std::string> paths;
+    std::vector<unsigned> names;
+    for (int i = 0; i < count; ++i) {
+        paths.push_back(textureCache.entries[i].path);
+        names.push_back(textureCache.entries[i].textureName);
+    }
+
+    // Out of memory just as the table would grow.
+    void* (*realloc)(void*, std::size_t) = textureTableRealloc;
+    textureTableRealloc = [](void*, std::size_t) -> void* { return nullptr; };
+    unsigned refused = loadTexture(laterPath.c_str(), 1);
+    EXPECT_EQ(loadTexture(keptPath.c_str(), 0), kept) << "a cached picture needs no room";
+    textureTableRealloc = realloc;
+
+    EXPECT_EQ(refused, 0u) << "reported as not loaded";
+    ASSERT_EQ(textureCache.count, count);
+    EXPECT_EQ(textureCache.entries, table);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(textureCache.entries[i].path, paths[static_cast<std::size_t>(i)]) << "entry " << i;
+        EXPECT_EQ(textureCache.entries[i].textureName, names[static_cast<std::size_t>(i)]) << "entry " << i;
+    }
+
+    // With memory back the same picture loads, and every entry reloads.
+    unsigned loaded = loadTexture(laterPath.c_str(), 1);
+    EXPECT_NE(loaded, 0u);
+    EXPECT_EQ(textureCache.count, count + 1);
+    reloadTextures();
+    int w = 0, h = 0;
+    EXPECT_EQ(readTextureLevel(loaded, 0, w, h), gradient(4, 2));
+    EXPECT_EQ(readTextureLevel(kept, 0, w, h), gradient(2, 2));
+}
