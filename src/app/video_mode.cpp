@@ -20,9 +20,11 @@ Viewport letterboxViewport(int width, int height)
 {
     // The offset comes from the unrounded size, so a fraction of a pixel
     // never pushes the picture off by one.
+    Viewport v = {0, 0, 0, 0};
+    if (width < 1 || height < 1)
+        return v;
     const double w = width;
     const double h = height;
-    Viewport v;
     if (w / h > 1.25) {
         double size = h * 1.25;
         v.x = static_cast<int>((w - size) * 0.5);
@@ -80,14 +82,24 @@ static void openVideoMode(int width, int height, int depth, Uint32 flags)
     reloadTextures();
 }
 
+VideoModeChoice chooseVideoMode(int argumentCount, int desktopWidth, int desktopHeight)
+{
+    if (argumentCount > 1)
+        return {WINDOW_WIDTH, WINDOW_HEIGHT, 0, 0};
+    if (desktopWidth < 1 || desktopHeight < 1)
+        return {WINDOW_WIDTH, WINDOW_HEIGHT, 0, 1};
+    return {desktopWidth, desktopHeight, 1, 0};
+}
+
 void setVideoMode(int argumentCount)
 {
     const SDL_VideoInfo* info = queryVideo();
     int depth = info->vfmt->BitsPerPixel;
-    if (argumentCount > 1)
-        openVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, depth, SDL_OPENGL);
-    else
-        openVideoMode(info->current_w, info->current_h, depth, SDL_OPENGL | SDL_FULLSCREEN);
+    VideoModeChoice mode = chooseVideoMode(argumentCount, info->current_w, info->current_h);
+    if (mode.desktopUnknown)
+        std::fprintf(stderr, "The desktop reports a size of %d x %d: opening a %d x %d window instead of the full screen\n",
+                     info->current_w, info->current_h, mode.width, mode.height);
+    openVideoMode(mode.width, mode.height, depth, mode.fullScreen ? SDL_OPENGL | SDL_FULLSCREEN : SDL_OPENGL);
 }
 
 void resizeVideoMode(int width, int height)

@@ -13,8 +13,20 @@ extern int screenWidth;
 extern int screenHeight;
 
 // The largest 5:4 viewport centred in a width x height screen. Wider
-// screens get bars left and right, narrower ones above and below.
+// screens get bars left and right, narrower ones above and below. A
+// screen without area gets an empty viewport.
 Viewport letterboxViewport(int width, int height);
+
+// The mode to open: with more than one argument the 960 x 768 window,
+// otherwise the full screen at the desktop's size. A desktop that reports
+// no size (some virtual displays and remote sessions say 0 x 0) gets the
+// window instead, with desktopUnknown set.
+struct VideoModeChoice {
+    int width, height;
+    int fullScreen;
+    int desktopUnknown;
+};
+VideoModeChoice chooseVideoMode(int argumentCount, int desktopWidth, int desktopHeight);
 
 // More than one argument (the program name and at least one more) opens
 // the 960 x 768 window, anything else the full screen at the desktop's

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(Letterbox, KeepsFiveByFourCentredWithBarsOnTwoSides)
@@ -20,6 +22,9 @@ TEST(Letterbox, KeepsFiveByFourCentredWithBarsOnTwoSides)
         { 1000, 802, { 0, 0, 1000, 800 } },    // 0.99999... truncates to 0
         { 1024, 1280, { 0, 230, 1024, 819 } },
         { 800, 600, { 25, 0, 750, 600 } },
+        { 0, 0, { 0, 0, 0, 0 } },              // no area: nothing to divide by
+        { 0, 768, { 0, 0, 0, 0 } },
+        { 960, 0, { 0, 0, 0, 0 } },
     };
     for (const auto& c : cases) {
         Viewport v = letterboxViewport(c.width, c.height);
@@ -27,6 +32,31 @@ TEST(Letterbox, KeepsFiveByFourCentredWithBarsOnTwoSides)
         EXPECT_EQ(v.y, c.expected.y) << c.width << " x " << c.height;
         EXPECT_EQ(v.width, c.expected.width) << c.width << " x " << c.height;
         EXPECT_EQ(v.height, c.expected.height) << c.width << " x " << c.height;
+    }
+}
+
+TEST(VideoMode, DesktopWithoutASizeFallsBackToTheWindow)
+{
+    const struct {
+        int arguments, desktopWidth, desktopHeight;
+        VideoModeChoice expected;
+    } cases[] = {
+        { 2, 1920, 1080, { 960, 768, 0, 0 } },
+        { 5, 0, 0, { 960, 768, 0, 0 } },
+        { 1, 1920, 1080, { 1920, 1080, 1, 0 } },
+        { 0, 1280, 1024, { 1280, 1024, 1, 0 } },
+        { 1, 0, 0, { 960, 768, 0, 1 } },
+        { 1, 1920, 0, { 960, 768, 0, 1 } },
+        { 1, 0, 1080, { 960, 768, 0, 1 } },
+        { 1, -1, -1, { 960, 768, 0, 1 } },
+    };
+    for (const auto& c : cases) {
+        VideoModeChoice m = chooseVideoMode(c.arguments, c.desktopWidth, c.desktopHeight);
+        const std::string what = std::to_string(c.arguments) + " arguments, desktop " + std::to_string(c.desktopWidth) + " x " + std::to_string(c.desktopHeight);
+        EXPECT_EQ(m.width, c.expected.width) << what;
+        EXPECT_EQ(m.height, c.expected.height) << what;
+        EXPECT_EQ(m.fullScreen, c.expected.fullScreen) << what;
+        EXPECT_EQ(m.desktopUnknown, c.expected.desktopUnknown) << what;
     }
 }
 
