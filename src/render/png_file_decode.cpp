@@ -1,5 +1,7 @@
 #include "render/png_file_decode.h"
 
+#include "render/regular_file.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -148,9 +150,12 @@ int decodePngFile(const char* path, DecodedPicture& picture)
 
     PngRead read = {};
     read.picture = &picture;
-    read.file = std::fopen(path, "rb");
+    // Only a regular file: a FIFO or a device in data/ must not hold up
+    // the game.
+    const char* openFailure = nullptr;
+    read.file = openRegularFile(path, &openFailure);
     if (read.file == nullptr) {
-        setFailure(picture, "the file cannot be opened");
+        setFailure(picture, openFailure);
         return 0;
     }
     int decoded = 0;

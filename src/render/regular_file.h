@@ -12,5 +12,7 @@ int isRegularFile(const char* path);
 
 // Opens path for reading in binary mode when it is a regular file: checked
 // before the open, opened without blocking, and checked again on the open
-// handle (the file may have been swapped in between). Null otherwise.
-std::FILE* openRegularFile(const char* path);
+// handle (the file may have been swapped in between). Null otherwise, with
+// the reason in *failure when failure is given: "the file cannot be
+// opened" or "not a regular file".
+std::FILE* openRegularFile(const char* path, const char** failure = nullptr);

@@ -1,11 +1,13 @@
 #!/bin/sh
 # Starts the game once for every broken data folder that bad_data_cases
 # makes (pictures missing, empty, cut short, not pictures at all, one pixel
-# thick, 4096 x 4096; the font missing, cut inside each block, with
-# negative and huge block sizes, a 300-character page name, glyphs on page
-# 200, no glyphs). Every time the menu must come up and answer the pointer,
-# Escape must end the game with status 0, and standard error must hold no
-# sanitizer report. All cases run; the failures are listed at the end.
+# thick, 4096 x 4096, a folder or a FIFO; the font missing or a FIFO, cut
+# inside each block, with negative and huge block sizes, a 300-character
+# page name, page names leading out of data/, a page that is a folder or a
+# FIFO, 1 MiB of page names, glyphs on page 200, no glyphs). Every time the
+# menu must come up and answer the pointer, Escape must end the game with
+# status 0, and standard error must hold no sanitizer report. All cases
+# run; the failures are listed at the end.
 # Usage: bad_data.sh vantrel bad_data_cases window_probe data_dir [CASE...]
 bin=$(readlink -f "$1")
 maker=$(readlink -f "$2")

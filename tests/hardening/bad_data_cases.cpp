@@ -256,6 +256,7 @@ const BadDataCase cases[] = {
     {"font-page-folder", [](const std::string& dir) { replaceWithFolder(dir + "/" + fontPageName); }},
     {"font-fifo", [](const std::string& dir) { replaceWithFifo(dir + "/" + fontName); }},
     {"picture-folder", [](const std::string& dir) { replaceWithFolder(dir + "/board.png"); }},
+    {"picture-fifo", [](const std::string& dir) { replaceWithFifo(dir + "/board.png"); }},
     // 1 MiB of page names, every one the real page: only the one the
     // glyphs are on is loaded.
     {"font-page-table-1MiB", [](const std::string& dir) {

@@ -5,6 +5,7 @@
 #include "scratch_dir.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -199,6 +200,8 @@ TEST_F(TextureCacheTest, UnreadableFilesLeaveAnEmptyTextureAndSayWhichAndWhy)
         const char* reason;
     } cases[] = {
         {"missing.png", nullptr, "the file cannot be opened"},
+        {"folder.png", nullptr, "not a regular file"},
+        {"fifo.png", nullptr, "not a regular file"}, // a blocking open would wait for ever
         {"cut.gif", &cutGif, "no PNG signature"},
         {"dot.bmp", &bmp, "no PNG signature"},
         {"ends-after-text.png", &endsAfterText, "no IEND chunk"},
@@ -210,6 +213,8 @@ TEST_F(TextureCacheTest, UnreadableFilesLeaveAnEmptyTextureAndSayWhichAndWhy)
         {"bad-header.png", &badHeader, "Invalid IHDR data"},
         {"too-wide.png", &tooWide, "20000 x 1 pixels is too large"},
     };
+    ASSERT_EQ(mkdir((dir.path + "/folder.png").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((dir.path + "/fifo.png").c_str(), 0644), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = dir.path + "/" + c.name;
