@@ -6,10 +6,10 @@
 // font. Run from the project root (the pages are looked up in data/),
 // under a display.
 
+#include "bench_window.h"
 #include "render/bitmap_font.h"
 #include "render/texture_cache.h"
 
-#include <SDL.h>
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,21 +84,13 @@ std::vector<std::string> spellingsOfDataFiles(int count)
     return names;
 }
 
-Bytes pagesOfOneCharacter()
+// The page table fills the file with copies of one name; one glyph, on
+// page 0.
+Bytes pagesFilledWith(const std::string& name)
 {
     Bytes f = fontStart();
     std::size_t left = fileBytes - f.b.size() - 5 - (5 + 18) - 5;
-    pageBlock(f, std::vector<std::string>(left / 2, "a"));
-    glyphBlock(f, 1, 1);
-    f.u8(5).u32(4);
-    return f;
-}
-
-Bytes pagesOfTheRealPage()
-{
-    Bytes f = fontStart();
-    std::size_t left = fileBytes - f.b.size() - 5 - (5 + 18) - 5;
-    pageBlock(f, std::vector<std::string>(left / 13, "vera24_0.png"));
+    pageBlock(f, std::vector<std::string>(left / (name.size() + 1), name));
     glyphBlock(f, 1, 1);
     f.u8(5).u32(4);
     return f;
@@ -164,7 +157,7 @@ void forgetTexturesAfter(int keep)
     textureCache.count = keep;
 }
 
-void loadFont(benchmark::State& state, Bytes (*make)())
+void loadFont(benchmark::State& state, const std::function<Bytes()>& make)
 {
     Bytes font = make();
     const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/vantrel-font-bench.fnt";
@@ -194,21 +187,13 @@ void loadFont(benchmark::State& state, Bytes (*make)())
 
 } // namespace
 
-BENCHMARK_CAPTURE(loadFont, pageTableOfOneCharacterNames, pagesOfOneCharacter)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadFont, pageTableOfTheRealPage, pagesOfTheRealPage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadFont, pageTableOfOneCharacterNames, [] { return pagesFilledWith("a"); })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadFont, pageTableOfTheRealPage, [] { return pagesFilledWith("vera24_0.png"); })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(loadFont, glyphsOn128Pages, glyphsOn128Pages)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(loadFont, kerningPairs, kerningPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(loadFont, fontName, longFontName)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (SDL_Init(SDL_INIT_VIDEO) < 0 || SDL_SetVideoMode(640, 512, 0, SDL_OPENGL) == nullptr) {
-        std::fprintf(stderr, "No OpenGL window: %s\n", SDL_GetError());
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SDL_Quit();
-    return 0;
+    return runBenchmarksInAWindow(argc, argv);
 }

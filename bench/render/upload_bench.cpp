@@ -2,9 +2,9 @@
 // upload against GLU's gluBuild2DMipmaps, on the same RGBA pixels in the
 // same GL context. Ours should take no longer.
 
+#include "bench_window.h"
 #include "render/texture_cache.h"
 
-#include <SDL.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
@@ -71,15 +71,7 @@ BENCHMARK(gluMipmapUpload)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (SDL_Init(SDL_INIT_VIDEO) < 0 || SDL_SetVideoMode(640, 512, 0, SDL_OPENGL) == nullptr) {
-        std::fprintf(stderr, "No OpenGL window: %s\n", SDL_GetError());
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SDL_Quit();
-    return 0;
+    return runBenchmarksInAWindow(argc, argv);
 }
 
 // The floor under both: only the glTexImage2D calls of a whole chain.
