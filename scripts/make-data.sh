@@ -16,7 +16,14 @@ if [ -n "$2" ]; then
 else
     build-datagen/tools/datagen/vantrel-datagen "$out"
 fi
-# The desktop icon that cmake --install puts beside the game.
-[ -z "$1" ] && build-datagen/tools/datagen/vantrel-datagen --icon packaging/vantrel-icon.png
+# The desktop icon at the icon theme's sizes, installed with the game
+# (packaging/icons/vantrel-SIZE.png: the install reads the sizes from the
+# names).
+if [ -z "$1" ]; then
+    mkdir -p packaging/icons
+    for size in 32 48 64 128 256; do
+        build-datagen/tools/datagen/vantrel-datagen --icon packaging/icons/vantrel-$size.png $size
+    done
+fi
 # The font's licence travels with the font made from it.
 cp /usr/share/doc/ttf-bitstream-vera/copyright "$out/vera-licence.txt"

@@ -1,21 +1,29 @@
 // vantrel-datagen DIR [--preview FILE]
-// vantrel-datagen --icon FILE
+// vantrel-datagen --icon FILE [SIZE]
 // Draws every picture of the game and writes its font into DIR. The same
 // program and the same installed fonts always give the same bytes.
 #include "canvas.h"
 #include "pictures.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--icon") == 0)
-        return drawIconPicture(argv[2]) ? 0 : 1;
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--icon") == 0) {
+        // The icon theme's sizes are 16 to 512 pixels.
+        int size = argc == 4 ? std::atoi(argv[3]) : 64;
+        if (size < 16 || size > 512) {
+            std::fprintf(stderr, "icon size %s is not between 16 and 512\n", argv[3]);
+            return 2;
+        }
+        return drawIconPicture(argv[2], size) ? 0 : 1;
+    }
     if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--preview") == 0)) {
-        std::fprintf(stderr, "usage: %s DIR [--preview FILE]\n       %s --icon FILE\n", argv[0], argv[0]);
+        std::fprintf(stderr, "usage: %s DIR [--preview FILE]\n       %s --icon FILE [SIZE]\n", argv[0], argv[0]);
         return 2;
     }
     std::string dir = argv[1];

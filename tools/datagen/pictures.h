@@ -16,8 +16,9 @@ bool drawLogoPicture(const std::string& dir);   // logo.png
 // The car, white and light grey, nose up, in a 64-unit square.
 void paintCar(cairo_t* cr);
 
-// The 64 x 64 desktop icon: the orange car crossing the chequered line.
-bool drawIconPicture(const std::string& path);
+// The desktop icon, size x size pixels: the orange car crossing the
+// chequered line.
+bool drawIconPicture(const std::string& path, int size);
 
 // vera24.fnt and its page image(s), from the TrueType file at ttfPath.
 bool writeGameFont(const std::string& dir, const char* ttfPath);
