@@ -31,8 +31,9 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept
 static std::uint32_t readLittleEndian(std::FILE* file, int n)
 {
     unsigned char bytes[4] = {0, 0, 0, 0};
-    if (file != nullptr)
-        std::fread(bytes, 1, static_cast<std::size_t>(n), file);
+    std::size_t got = file != nullptr ? std::fread(bytes, 1, static_cast<std::size_t>(n), file) : 0;
+    for (std::size_t i = got; i < 4; ++i)
+        bytes[i] = 0;
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8
          | static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
