@@ -67,3 +67,28 @@ stopGame() {
 sanitizerReport() {
     grep -Eq 'Sanitizer|runtime error:' "$1"
 }
+
+# playInstalledGame LAUNCHER PROBE FOLDER: starts an installed game's
+# launcher from FOLDER (somewhere without a data/ of its own) in a window.
+# The game must find its pictures: the menu comes up, answers the pointer
+# and shows the board picture. Escape must then end it with status 0.
+# Returns 1 with a line on what went wrong otherwise; the game's standard
+# error is in FOLDER/stderr.
+playInstalledGame() {
+    installedProbe=$2
+    installedFolder=$3
+    cd "$installedFolder" || { echo "no folder $installedFolder"; return 1; }
+    startGame "$1" "$installedFolder/stderr" --window
+    cd "$OLDPWD" || return 1
+    findGameWindow 60 || { echo "no game window"; return 1; }
+    "$installedProbe" menu-responds "$gameWindow" 60 || { echo "the menu did not come up"; return 1; }
+    # The menu's background is the board picture, darkened: grass is green
+    # there. Without the pictures it would be a plain grey.
+    for spot in "150 450" "30 600"; do
+        set -- $("$installedProbe" pixel "$gameWindow" $spot)
+        [ "$2" -gt $(($1 + 15)) ] && [ "$2" -gt $(($3 + 15)) ] || { echo "no board picture at ($spot): $*"; return 1; }
+    done
+    xdotool key Escape
+    waitGameEnd 30
+    [ "$gameStatus" = 0 ] || { echo "the game ended with status $gameStatus"; return 1; }
+}

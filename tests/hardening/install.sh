@@ -12,7 +12,7 @@ work=$(mktemp -d)
 trap 'stopGame; rm -rf "$work"' EXIT
 fail() {
     echo "FAILED: $*"
-    [ -f "$work/stderr" ] && sed -n 1,40p "$work/stderr"
+    [ -f "$work/elsewhere/stderr" ] && sed -n 1,40p "$work/elsewhere/stderr"
     exit 1
 }
 
@@ -23,7 +23,7 @@ for f in bin/vantrel lib/vantrel/vantrel; do
     [ -x "$prefix/$f" ] || fail "$f is missing or not executable"
 done
 for f in share/vantrel/data/board.png share/vantrel/data/vera24.fnt share/vantrel/data/vera24_0.png \
-         share/icons/hicolor/64x64/apps/vantrel.png; do
+         share/man/man6/vantrel.6 share/metainfo/example.vantrel.Vantrel.metainfo.xml; do
     [ -s "$prefix/$f" ] || fail "$f is missing"
 done
 desktop="$prefix/share/applications/vantrel.desktop"
@@ -32,22 +32,14 @@ for line in '^\[Desktop Entry\]$' '^Type=Application$' '^Name=Vantrel$' '^Exec=v
     grep -q "$line" "$desktop" || fail "desktop entry lacks $line"
 done
 # A PNG's header chunk gives width and height as 32-bit numbers at byte 16.
-size=$(od -An -tx1 -j16 -N8 "$prefix/share/icons/hicolor/64x64/apps/vantrel.png" | tr -d ' \n')
-[ "$size" = 0000004000000040 ] || fail "the icon is not 64 x 64 ($size)"
+for size in 32 48 64 128 256; do
+    icon="$prefix/share/icons/hicolor/${size}x$size/apps/vantrel.png"
+    [ -s "$icon" ] || fail "no $size x $size icon"
+    [ "$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ' | sed 's/^ //')" = "0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256))" ] ||
+        fail "the $size x $size icon has another size"
+done
 
 # Somewhere without a data/ folder of its own.
 mkdir "$work/elsewhere"
-cd "$work/elsewhere" || fail "no folder"
-startGame "$prefix/bin/vantrel" "$work/stderr" --window
-findGameWindow 60 || fail "no game window"
-"$probe" menu-responds "$gameWindow" 60 || fail "the menu did not come up"
-# The menu's background is the board picture, darkened: grass is green
-# there. Without the pictures it would be a plain grey.
-for spot in "150 450" "30 600"; do
-    set -- $("$probe" pixel "$gameWindow" $spot)
-    [ "$2" -gt $(($1 + 15)) ] && [ "$2" -gt $(($3 + 15)) ] || fail "no board picture at ($spot): $*"
-done
-xdotool key Escape
-waitGameEnd 30
-[ "$gameStatus" = 0 ] || fail "the game ended with status $gameStatus"
+playInstalledGame "$prefix/bin/vantrel" "$probe" "$work/elsewhere" || fail "the installed game"
 echo "installed, started from $work/elsewhere and ended with status 0"
