@@ -1,0 +1,61 @@
+#!/bin/sh
+# Builds the game's Debian package the Debian way (dpkg-buildpackage with
+# debhelper's CMake support, from packaging/debian) and writes exactly one
+# dist/vantrel_VERSION-REVISION_ARCH.deb. VERSION is the CMake project's
+# version. Installs what is missing first, as the README's commands do.
+#
+#   sh scripts/make-deb.sh
+#
+# The build happens in build-deb/ on a copy of the sources; dist/ only
+# ever sees a finished package.
+set -e
+cd "$(dirname "$0")/.."
+root=$PWD
+die() {
+    echo "make-deb.sh: $*" >&2
+    exit 1
+}
+
+scripts/install-deps.sh scripts/packages-build.txt scripts/packages-deb.txt ||
+    die "could not install the packages it needs (scripts/packages-build.txt, scripts/packages-deb.txt)"
+for tool in dpkg-buildpackage dh dpkg-architecture cmake; do
+    command -v $tool >/dev/null 2>&1 || die "$tool is missing"
+done
+
+version=$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || die "no project version in CMakeLists.txt"
+# The Debian revision: the number of the packaging of this version.
+revision=1
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+deb=vantrel_$version-${revision}_$arch.deb
+
+# A copy of the sources with the Debian folder beside them.
+stage=build-deb
+src=$stage/vantrel-$version
+rm -rf "$stage"
+mkdir -p "$src"
+tar -cf - --exclude=./.git --exclude='./build*' --exclude=./dist . | tar -xf - -C "$src"
+cp -R packaging/debian "$src/debian"
+# The build needs what the game's build needs: scripts/packages-build.txt.
+depends=$(grep -v '^#' scripts/packages-build.txt | tr -s ' \n' '\n' | grep . | paste -sd, - | sed 's/,/, /g')
+sed "s/@BUILD_DEPENDS@/$depends/" packaging/debian/control.in >"$src/debian/control"
+rm "$src/debian/control.in"
+when=$(git log -1 --format=%cD 2>/dev/null || date -R)
+cat >"$src/debian/changelog" <<END
+vantrel ($version-$revision) unstable; urgency=medium
+
+  * Vantrel $version, packaged from the project's own sources.
+
+ -- Vantrel Works <packages@vantrel.example>  $when
+END
+
+(cd "$src" && dpkg-buildpackage -us -uc -b -j"$(nproc)") || die "the package build failed (see above)"
+[ -s "$stage/$deb" ] || die "the build wrote no $stage/$deb"
+
+# Into dist/ under a temporary name first, so that an interrupted copy
+# never leaves a half-written package there.
+mkdir -p dist
+rm -f dist/vantrel_*.deb dist/.vantrel.deb.part
+cp "$stage/$deb" dist/.vantrel.deb.part
+mv dist/.vantrel.deb.part "dist/$deb"
+echo "wrote dist/$deb"

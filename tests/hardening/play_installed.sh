@@ -1,0 +1,37 @@
+#!/bin/sh
+# Starts an installed game's launcher from an empty folder, under a display.
+#
+#   play_installed.sh LAUNCHER PROBE
+#       the game finds its pictures: the menu comes up with the board
+#       picture and answers the pointer; Escape ends it with status 0.
+#   play_installed.sh LAUNCHER PROBE --no-data
+#       the game's folder is gone: the launcher says so on standard error,
+#       the game still comes up (without pictures) and Escape ends it with
+#       status 0.
+launcher=$1
+probe=$(readlink -f "$2")
+. "$(dirname "$0")/game_session.sh"
+
+work=$(mktemp -d)
+trap 'stopGame; rm -rf "$work"' EXIT
+fail() {
+    echo "FAILED: $*"
+    [ -f "$work/stderr" ] && sed -n 1,40p "$work/stderr"
+    exit 1
+}
+
+if [ "$3" != --no-data ]; then
+    playInstalledGame "$launcher" "$probe" "$work" || fail "the installed game"
+    echo "$launcher started from $work and ended with status 0"
+    exit 0
+fi
+cd "$work" || fail "no folder $work"
+startGame "$launcher" "$work/stderr" --window
+findGameWindow 60 || fail "no game window without the data folder"
+"$probe" menu-responds "$gameWindow" 60 || fail "the menu did not come up without the data folder"
+xdotool key Escape
+waitGameEnd 30
+[ "$gameStatus" = 0 ] || fail "the game ended with status $gameStatus"
+grep -q "^vantrel: cannot enter .*data/" "$work/stderr" || fail "the launcher did not say that the data folder is missing"
+sanitizerReport "$work/stderr" && fail "sanitizer report"
+echo "$launcher without its data folder came up and ended with status 0"
