@@ -6,8 +6,8 @@
 #       picture and answers the pointer; Escape ends it with status 0.
 #   play_installed.sh LAUNCHER PROBE --no-data
 #       the game's folder is gone: the launcher says so on standard error,
-#       the game still comes up (without pictures) and Escape ends it with
-#       status 0.
+#       the game still comes up (naming the pictures it cannot read) and
+#       Escape ends it with status 0.
 launcher=$1
 probe=$(readlink -f "$2")
 . "$(dirname "$0")/game_session.sh"
@@ -33,5 +33,6 @@ xdotool key Escape
 waitGameEnd 30
 [ "$gameStatus" = 0 ] || fail "the game ended with status $gameStatus"
 grep -q "^vantrel: cannot enter .*data/" "$work/stderr" || fail "the launcher did not say that the data folder is missing"
+grep -q "^data/board.png: " "$work/stderr" || fail "the game did not name the picture it could not read"
 sanitizerReport "$work/stderr" && fail "sanitizer report"
 echo "$launcher without its data folder came up and ended with status 0"
