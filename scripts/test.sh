@@ -15,5 +15,5 @@ cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 scripts/with-display.sh sh -c '
-    ctest --test-dir build --output-on-failure &&
-    ctest --test-dir build-asan --output-on-failure'
+    ctest --test-dir build --output-on-failure --no-tests=error &&
+    ctest --test-dir build-asan --output-on-failure --no-tests=error'

@@ -1,0 +1,22 @@
+# vantrel_check_links(target [ONLY] allowed...): stops the configure when
+# `target` links a project library that is not among `allowed` (a layer
+# above it). With ONLY it may link nothing else either: no SDL, no GL.
+function(vantrel_check_links target)
+    cmake_parse_arguments(PARSE_ARGV 1 check "ONLY" "" "")
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    if(NOT libs)
+        return()
+    endif()
+    foreach(lib IN LISTS libs)
+        if(lib IN_LIST check_UNPARSED_ARGUMENTS)
+            continue()
+        endif()
+        if(check_ONLY OR lib MATCHES "^vantrel")
+            list(JOIN check_UNPARSED_ARGUMENTS ", " may)
+            if(NOT may)
+                set(may "nothing")
+            endif()
+            message(FATAL_ERROR "${target} links ${lib}, but may link only: ${may}")
+        endif()
+    endforeach()
+endfunction()
