@@ -2,6 +2,8 @@
 
 #include "game/move_search.h"
 
+#include <cstdint>
+
 // Entries 23..34 join the deck once the car has filled up in the pit lane.
 enum { LAST_ENTRY_BEFORE_FUEL = 22, LAST_ENTRY_AFTER_FUEL = 34 };
 
@@ -14,20 +16,18 @@ int usableDeckEnd(const Player& p)
 void refreshHand()
 {
     const Player& p = players[match.currentPlayer];
-    // Every index is written into the next free slot, which only moves on
-    // past a card that is still there: played entries (0) get overwritten.
-    // Written this way the walk runs without a branch per entry.
-    int slots[HAND_SIZE + 1] = { -1, -1, -1, -1 };
-    int filled = 0;
-    int end = usableDeckEnd(p);
-    for (int i = 0; i <= end && filled < HAND_SIZE; i++) {
-        slots[filled] = i;
-        filled += p.deck[i] != 0;
+    // A bit for every card still in the usable range, then its lowest
+    // three. Played cards (0) lie scattered between the ones kept, so a
+    // walk that stops at the third card would guess wrong at every gap:
+    // this loop has no branch but its end.
+    const int end = usableDeckEnd(p);
+    std::uint64_t left = 0;
+    for (int i = 0; i <= end; i++)
+        left |= std::uint64_t(p.deck[i] != 0) << i;
+    for (int k = 0; k < HAND_SIZE; k++) {
+        match.hand[k] = left ? __builtin_ctzll(left) : -1;
+        left &= left - 1;
     }
-    if (filled < HAND_SIZE)
-        slots[filled] = -1; // the last index written was a played entry
-    for (int k = 0; k < HAND_SIZE; k++)
-        match.hand[k] = slots[k];
 }
 
 void refreshDestinations()

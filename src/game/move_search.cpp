@@ -3,11 +3,49 @@
 #include "game/board.h"
 #include "game/match_state.h"
 
+#include <cstdint>
+
 int raceScore(int player)
 {
     const Player& p = players[player];
     return (p.lap + 1) * 100 - nodeDistance[p.node];
 }
+
+// A set of board nodes, a bit each.
+struct NodeSet {
+    std::uint64_t bits[2];
+};
+
+static void addNode(NodeSet& set, int node) { set.bits[node >> 6] |= std::uint64_t(1) << (node & 63); }
+static bool hasNode(const NodeSet& set, int node) { return (set.bits[node >> 6] >> (node & 63)) & 1; }
+static bool meet(const NodeSet& a, const NodeSet& b) { return ((a.bits[0] & b.bits[0]) | (a.bits[1] & b.bits[1])) != 0; }
+
+static NodeSet carNodes()
+{
+    NodeSet cars = {};
+    for (const Player& p : players) {
+        // A car off the board (-1) turns into a large unsigned number.
+        unsigned node = static_cast<unsigned>(p.node);
+        std::uint64_t bit = std::uint64_t(1) << (node & 63);
+        cars.bits[0] |= node < 64 ? bit : 0;
+        cars.bits[1] |= node - 64 < BOARD_NODE_COUNT - 64 ? bit : 0;
+    }
+    return cars;
+}
+
+// The nodes that the walk below treats as taken: the cars' nodes while it
+// runs for a match, none while it fills the open-road table.
+static NodeSet blocked;
+
+// A car blocks its node for passing through and for landing alike.
+static bool isOccupied(int node) { return hasNode(blocked, node); }
+
+// What the walk has listed so far, in discovery order.
+struct FoundList {
+    int nodes[DESTINATION_SLOTS];
+    int count;
+};
+static FoundList found;
 
 // Paths merge all over the board (three lanes feed the same three nodes),
 // so one search would walk many routes into the same node with the same
@@ -30,30 +68,9 @@ static void startSearch()
     }
 }
 
-static void clearDestinations()
+static bool alreadyEntered(int node, int stepsLeft)
 {
-    for (int k = 0; k < DESTINATION_SLOTS; k++)
-        match.destinations[k] = -1;
-    match.destinationCount = 0;
-}
-
-void findDestinations(int steps, int fromNode)
-{
-    clearDestinations();
-    if (fromNode == -1)
-        return;
-    startSearch();
-    // The moving car's own node is neither tested nor listed. Successors
-    // are packed at the front, so the first -1 ends the list.
-    const BoardNode& from = boardNodes[fromNode];
-    for (int k = 0; k < 3 && from.next[k] != -1; k++)
-        collectDestinations(from.next[k], steps - 1);
-}
-
-static bool isOccupied(int node)
-{
-    // A car blocks its node for passing through and for landing alike.
-    return players[0].node == node || players[1].node == node || players[2].node == node;
+    return stepsLeft < MARKED_STEPS && enteredMark[node][stepsLeft] == searchMark;
 }
 
 // The last step: a free node is listed, once, where it was first found.
@@ -61,20 +78,16 @@ static void landOn(int node)
 {
     if (isOccupied(node))
         return;
-    for (int k = 0; k < match.destinationCount; k++)
-        if (match.destinations[k] == node)
+    for (int k = 0; k < found.count; k++)
+        if (found.nodes[k] == node)
             return;
     // The board never yields more than 4; the check keeps the list sound.
-    if (match.destinationCount < DESTINATION_SLOTS)
-        match.destinations[match.destinationCount++] = node;
+    if (found.count < DESTINATION_SLOTS)
+        found.nodes[found.count++] = node;
 }
 
-static bool alreadyEntered(int node, int stepsLeft)
-{
-    return stepsLeft < MARKED_STEPS && enteredMark[node][stepsLeft] == searchMark;
-}
-
-void collectDestinations(int node, int stepsLeft)
+// Enters `node` with `stepsLeft` steps still to go after it.
+static void collectDestinations(int node, int stepsLeft)
 {
     if (node == -1 || stepsLeft < 0)
         return;
@@ -97,42 +110,117 @@ void collectDestinations(int node, int stepsLeft)
     }
 }
 
+// The whole search from fromNode with the nodes in `blocked` taken, into
+// `found`. The moving car's own node is neither tested nor listed.
+// Successors are packed at the front, so the first -1 ends the list.
+static void walkFrom(int steps, int fromNode)
+{
+    found.count = 0;
+    for (int& node : found.nodes)
+        node = -1;
+    startSearch();
+    const BoardNode& from = boardNodes[fromNode];
+    for (int k = 0; k < 3 && from.next[k] != -1; k++)
+        collectDestinations(from.next[k], steps - 1);
+}
+
+// A search's answer depends only on the start, the card and where the cars
+// stand, and a turn asks the same few searches frame after frame (whether a
+// card can be played, the computer's candidates, the chosen card's marks).
+// So answers are kept:
+// - the open road: for every node and card 1..6, what the walk finds on the
+//   empty board, with every node that it looks at (all nodes one to `steps`
+//   links ahead). While no car stands on any of those, the walk in a match
+//   would meet no car and find just the same.
+// - the last answer for every node and card with the cars within reach
+//   where they stood then, for when a car is within reach.
+enum { LONGEST_CARD = 6 };
+
+struct KnownSearch {
+    NodeSet cars;   // open road: every node 1..steps ahead; last answer: the cars in reach
+    FoundList list;
+};
+
+struct OpenRoadTable {
+    KnownSearch road[BOARD_NODE_COUNT][LONGEST_CARD + 1];
+};
+
+static OpenRoadTable walkTheEmptyBoard()
+{
+    OpenRoadTable table = {};
+    blocked = NodeSet{};
+    for (int from = 0; from < BOARD_NODE_COUNT; from++) {
+        NodeSet layer = {};
+        NodeSet ahead = {};
+        addNode(layer, from);
+        for (int steps = 1; steps <= LONGEST_CARD; steps++) {
+            NodeSet next = {};
+            for (int node = 0; node < BOARD_NODE_COUNT; node++)
+                if (hasNode(layer, node))
+                    for (int k = 0; k < 3 && boardNodes[node].next[k] != -1; k++)
+                        addNode(next, boardNodes[node].next[k]);
+            ahead.bits[0] |= next.bits[0];
+            ahead.bits[1] |= next.bits[1];
+            layer = next;
+
+            walkFrom(steps, from);
+            table.road[from][steps].cars = ahead;
+            table.road[from][steps].list = found;
+        }
+    }
+    return table;
+}
+
+// Zero, that is no cars: never the key of a search with a car within reach.
+static KnownSearch lastAnswer[BOARD_NODE_COUNT][LONGEST_CARD + 1];
+
+// What findDestinations(steps, fromNode) lists; fromNode is on the board.
+static const FoundList& search(int steps, int fromNode)
+{
+    static const OpenRoadTable openRoad = walkTheEmptyBoard();
+    const NodeSet cars = carNodes();
+    blocked = cars;
+    if (steps < 1 || steps > LONGEST_CARD) {
+        walkFrom(steps, fromNode);
+        return found;
+    }
+    const KnownSearch& road = openRoad.road[fromNode][steps];
+    if (!meet(road.cars, cars))
+        return road.list;
+    // Only the cars within reach can change the answer.
+    const NodeSet inReach = { { cars.bits[0] & road.cars.bits[0], cars.bits[1] & road.cars.bits[1] } };
+    KnownSearch& last = lastAnswer[fromNode][steps];
+    if (last.cars.bits[0] != inReach.bits[0] || last.cars.bits[1] != inReach.bits[1]) {
+        walkFrom(steps, fromNode);
+        last.cars = inReach;
+        last.list = found;
+    }
+    return last.list;
+}
+
+static void clearDestinations()
+{
+    for (int k = 0; k < DESTINATION_SLOTS; k++)
+        match.destinations[k] = -1;
+    match.destinationCount = 0;
+}
+
+void findDestinations(int steps, int fromNode)
+{
+    if (fromNode == -1) {
+        clearDestinations();
+        return;
+    }
+    const FoundList& list = search(steps, fromNode);
+    for (int k = 0; k < DESTINATION_SLOTS; k++)
+        match.destinations[k] = list.nodes[k];
+    match.destinationCount = list.count;
+}
+
 int isInLead(int player)
 {
     int score = raceScore(player);
     return score > raceScore((player + 1) % SEAT_COUNT) && score > raceScore((player + 2) % SEAT_COUNT);
-}
-
-// Whether findDestinations(stepsLeft + 1, ...) would list anything below
-// `node`: the same walk, stopped at the first free landing node. A card's
-// legality needs no more than that, and it is asked three times a turn.
-static bool reachesAnyNode(int node, int stepsLeft)
-{
-    if (isOccupied(node))
-        return false;
-    if (stepsLeft == 0)
-        return true;
-    if (alreadyEntered(node, stepsLeft))
-        return false; // walked before in this search, and it led nowhere
-    if (stepsLeft < MARKED_STEPS)
-        enteredMark[node][stepsLeft] = searchMark;
-    const BoardNode& here = boardNodes[node];
-    for (int k = 0; k < 3 && here.next[k] != -1; k++)
-        if (reachesAnyNode(here.next[k], stepsLeft - 1))
-            return true;
-    return false;
-}
-
-static bool hasAnyDestination(int steps, int fromNode)
-{
-    if (fromNode == -1 || steps <= 0)
-        return false;
-    startSearch();
-    const BoardNode& from = boardNodes[fromNode];
-    for (int k = 0; k < 3 && from.next[k] != -1; k++)
-        if (reachesAnyNode(from.next[k], steps - 1))
-            return true;
-    return false;
 }
 
 int isCardPlayable(int deckIndex)
@@ -145,5 +233,9 @@ int isCardPlayable(int deckIndex)
     // The car in the lead may not play a 6.
     if (value == 6 && isInLead(match.currentPlayer))
         return 0;
-    return hasAnyDestination(value, p.node) ? 1 : 0;
+    // The whole search, not one stopped at the first node: the computer
+    // asks for the same list a moment later.
+    if (p.node == -1 || value <= 0)
+        return 0;
+    return search(value, p.node).count > 0 ? 1 : 0;
 }

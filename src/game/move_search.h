@@ -10,11 +10,6 @@ int raceScore(int player);
 // fromNode along routes free of cars, in discovery order, each once.
 void findDestinations(int steps, int fromNode);
 
-// The depth-first walk behind findDestinations: enters `node` with
-// `stepsLeft` steps still to go after it. Part of the search that
-// findDestinations starts; it is not meant to be called on its own.
-void collectDestinations(int node, int stepsLeft);
-
 // 1 if the seat's raceScore beats both others strictly; a tie leads nobody.
 int isInLead(int player);
 
