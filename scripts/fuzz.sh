@@ -1,30 +1,80 @@
 #!/bin/sh
 # Fuzzes the bitmap font loader and the image upload with libFuzzer, one
-# target after the other, for SECONDS each (default 1800), under a display.
+# target after the other, for SECONDS each (default 1800), under a display,
+# and runs the PNG files of libpng's source package through the decode.
 #
 #   sh scripts/fuzz.sh [SECONDS [TARGET...]]
 #
-# TARGET is font or image; both when none is given.
-# Installs clang and libFuzzer if missing, builds build-fuzz/ with clang,
-# ASan and UBSan, and fuzzes from a work folder (build-fuzz/fuzz-work, or
-# $VANTREL_FUZZ_WORK) seeded from tests/fuzz/corpus; the corpus grows
-# there between runs. Crashes, timeouts and leaks are written to its
-# artifacts/ folder. Exits non-zero when a target found something.
+# TARGET is font, image or conformance; all three when none is given.
+# Installs clang and libFuzzer if missing, fetches Debian's libpng source
+# package (once, into build-fuzz/libpng-source), builds build-fuzz/ with
+# clang, ASan and UBSan, libpng included, and fuzzes from a work folder
+# (build-fuzz/fuzz-work, or $VANTREL_FUZZ_WORK) seeded from
+# tests/fuzz/corpus; the corpus grows there between runs. Crashes,
+# timeouts and leaks are written to its artifacts/ folder. Exits non-zero
+# when a target found something.
 set -e
 cd "$(dirname "$0")/.."
 seconds=${1:-1800}
 if [ $# -gt 0 ]; then shift; fi
-targets=${*:-font image}
+targets=${*:-font image conformance}
 scripts/install-deps.sh scripts/packages-build.txt scripts/packages-fuzz.txt
 
+# Debian's libpng source package, fetched with apt-get through a private
+# configuration: the machine's own package sources turned into source
+# entries (security suites left out: they carry no sources), with lists
+# and downloads kept under build-fuzz/. The machine's apt setup is not
+# touched. Prints the unpacked folder, or nothing when it cannot be had.
+libpngSource() {
+    dir=$PWD/build-fuzz/libpng-source
+    found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d -name 'libpng1.6-*' 2>/dev/null | head -n 1)
+    if [ -z "$found" ]; then
+        mkdir -p "$dir/apt/lists/partial" "$dir/apt/cache/archives/partial" "$dir/apt/parts"
+        : >"$dir/apt/sources.list"
+        for f in /etc/apt/sources.list.d/*.sources; do
+            if [ -f "$f" ]; then
+                awk 'BEGIN { RS = ""; ORS = "\n\n" }
+                    !/security/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >"$dir/apt/parts/${f##*/}"
+            fi
+        done
+        grep -hs '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list | grep -v security |
+            sed 's/^deb /deb-src /' >>"$dir/apt/sources.list" || true
+        opts="-o Dir::Etc::SourceList=$dir/apt/sources.list -o Dir::Etc::SourceParts=$dir/apt/parts"
+        opts="$opts -o Dir::State::Lists=$dir/apt/lists -o Dir::Cache=$dir/apt/cache"
+        apt-get $opts update -qq >&2 || true
+        (cd "$dir" && apt-get $opts source -qq libpng1.6 >&2) || true
+        found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d -name 'libpng1.6-*' 2>/dev/null | head -n 1)
+    fi
+    [ -n "$found" ] && [ -f "$found/png.c" ] && echo "$found"
+    return 0
+}
+libpng=$(libpngSource)
+if [ -z "$libpng" ]; then
+    echo "libpng's source package could not be fetched: fuzzing with the system's libpng, no conformance run" >&2
+    targets=$(echo "$targets" | sed 's/conformance//')
+fi
+
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF
-cmake --build build-fuzz -j 2 --target font_fuzz image_fuzz
+    -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF -DVANTREL_FUZZ_LIBPNG_SOURCE="$libpng"
+cmake --build build-fuzz -j 2 --target font_fuzz image_fuzz png_conformance
 
 work=${VANTREL_FUZZ_WORK:-build-fuzz/fuzz-work}
 mkdir -p "$work/artifacts"
 status=0
 for target in $targets; do
+    if [ "$target" = conformance ]; then
+        # Every file must be decoded or refused, and twins must agree;
+        # libpng says nothing on stderr.
+        echo "== conformance: the PNG files of $libpng"
+        find "$libpng" -name '*.png' | sort | xargs build-fuzz/tests/fuzz/png_conformance >"$work/conformance.txt" \
+            2>"$work/conformance-stderr.txt" || status=1
+        tail -n 1 "$work/conformance.txt"
+        grep '^FAILED' "$work/conformance.txt" || true
+        if [ -s "$work/conformance-stderr.txt" ]; then
+            echo "conformance: unexpected stderr:"; head -n 40 "$work/conformance-stderr.txt"; status=1
+        fi
+        continue
+    fi
     # Font files are a few kB; pictures up to 64 kB.
     case $target in
         font) max_len=8192 ;;
