@@ -2,7 +2,7 @@
 # Runs the tests against sdl12-compat (Debian's libsdl1.2-compat, SDL 1.2's
 # interface over SDL 2) instead of SDL 1.2: the same builds as the README's
 # test command, with sdl12-compat's private library folder first on
-# LD_LIBRARY_PATH so that the game, SDL_image and the tests load it.
+# LD_LIBRARY_PATH so that the game and the tests load it.
 #
 #   sh scripts/test-compat.sh           the normal build's tests
 #   sh scripts/test-compat.sh --both    the sanitizer build's tests too
