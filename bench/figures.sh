@@ -7,7 +7,8 @@
 #     and presents a frame (median of several runs; goal: ratio <= 1.3);
 #   - peak resident memory (VmHWM) of both after 5 s on the first screen
 #     (goal: ratio <= 1.2);
-#   - our texture upload against gluBuild2DMipmaps (bench/render);
+#   - our texture upload against gluBuild2DMipmaps, and the floor of both:
+#     bare glTexImage2D calls of the same levels (bench/render);
 #   - vantrel-sim matches per second.
 # Builds a Release folder first (build-figures, or $VANTREL_FIGURES_BUILD)
 # and runs under scripts/with-display.sh. VANTREL_FIGURES_RUNS sets the
@@ -83,7 +84,7 @@ done
 gameKb=$(median <"$work/game-kb")
 bareKb=$(median <"$work/bare-kb")
 
-"$build/bench/render/render_upload_bench" --benchmark_filter='summedAreaUpload|gluMipmapUpload' \
+"$build/bench/render/render_upload_bench" --benchmark_filter='summedAreaUpload|gluMipmapUpload|bareLevelUploads' \
     --benchmark_format=csv 2>/dev/null >"$work/upload.csv"
 upload() { awk -F, -v name="\"$1\"" '$1 == name { print $3 }' "$work/upload.csv"; }
 
@@ -101,7 +102,10 @@ row "peak resident after 5 s, MiB (median of 3)" "$(mib "$gameKb")" "$(mib "$bar
 for size in 512 1024; do
     ours=$(upload summedAreaUpload/$size)
     glu=$(upload gluMipmapUpload/$size)
+    bare=$(upload bareLevelUploads/$size)
     row "texture upload ${size}x${size}, ms (vs GLU)" "$(printf '%.2f' "$ours")" "$(printf '%.2f' "$glu")" \
         "$(ratio "$ours" "$glu")" "<= 1"
+    row "texture upload ${size}x${size}, ms (vs bare uploads)" "$(printf '%.2f' "$ours")" "$(printf '%.2f' "$bare")" \
+        "$(ratio "$ours" "$bare")" ""
 done
 row "vantrel-sim matches per second" "$simRate" "" "" ""

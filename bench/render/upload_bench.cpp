@@ -1,6 +1,7 @@
 // Uploading a picture with its whole mipmap chain: our summed-area-table
 // upload against GLU's gluBuild2DMipmaps, on the same RGBA pixels in the
-// same GL context. Ours should take no longer.
+// same GL context, and against the floor of both, the bare glTexImage2D
+// calls of the same levels. Ours should take no longer than GLU's.
 
 #include "bench_window.h"
 #include "render/texture_cache.h"
@@ -66,25 +67,28 @@ static void gluMipmapUpload(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * size * size);
 }
 
-BENCHMARK(summedAreaUpload)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
-BENCHMARK(gluMipmapUpload)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
+// The floor under both: the same copy and only the glTexImage2D calls of a
+// whole chain of the same level sizes, with nothing computed.
+static void bareLevelUploads(benchmark::State& state)
 {
-    return runBenchmarksInAWindow(argc, argv);
-}
-
-// The floor under both: only the glTexImage2D calls of a whole chain.
-static void levelUploadsOnly(benchmark::State& state)
-{
-    std::vector<unsigned> pixels;
-    setUpTexture(state, pixels);
+    std::vector<unsigned> source, pixels;
+    setUpTexture(state, source);
     int size = static_cast<int>(state.range(0));
     for (auto _ : state) {
+        pixels = source;
         int level = 0;
         for (int s = size; s >= 1; s /= 2)
             glTexImage2D(GL_TEXTURE_2D, level++, GL_RGBA, s, s, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glFinish();
     }
+    state.SetItemsProcessed(state.iterations() * size * size);
 }
-BENCHMARK(levelUploadsOnly)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(summedAreaUpload)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(gluMipmapUpload)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareLevelUploads)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    return runBenchmarksInAWindow(argc, argv);
+}

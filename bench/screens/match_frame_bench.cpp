@@ -1,6 +1,10 @@
-// CPU time of one drawn match frame (everything but its 10 ms sleep: the
-// drawing, the rule steps between the drawing steps, and the buffer swap)
-// in the game's 960 x 768 window, with the smoke pool empty and full.
+// CPU time of one match frame as the game runs it (runGameFrame) in the
+// game's 960 x 768 window: the animation steps that catch up with 15 ms of
+// the clock (one or two 10 ms steps, in turn), the drawing, the rule steps
+// between the drawing steps, and the buffer swap. The frame's 10 ms sleep
+// costs no CPU time. Every frame starts from the same scene: the three cars
+// just set off toward their nodes, so they glide and leave smoke, with the
+// smoke pool empty and full.
 // Run under a display with Mesa's software renderer:
 //   scripts/with-display.sh build-game/bench/screens/vantrel-bench-screens
 #include "app/startup.h"
@@ -12,6 +16,7 @@
 #include "screens/game_screen.h"
 #include "screens/smoke.h"
 #include "util/clock.h"
+#include "util/mersenne_twister.h"
 
 #include <SDL.h>
 
@@ -39,8 +44,11 @@ void openGame()
     open = true;
 }
 
+enum { FRAME_MS = 15 };
+
 // A three-person match in its first turn, the pointer on the top card so
-// that its destinations are marked, the column already slid in.
+// that its destinations are marked, the column already slid in, each car
+// 200 units (two puffs a step) behind its node.
 void setUpMatch(bool fullSmoke)
 {
     openGame();
@@ -60,20 +68,50 @@ void setUpMatch(bool fullSmoke)
             p.texture = smokeTexture;
         }
     }
-}
-
-void drawnMatchFrame(benchmark::State& state, bool fullSmoke)
-{
-    setUpMatch(fullSmoke);
-    const int now = clockTicks();
-    for (auto _ : state) {
-        drawMatchFrame(now);
-        SDL_GL_SwapBuffers();
+    for (Player& p : players) {
+        p.x -= 150;
+        p.y += 50;
     }
 }
 
-void BM_MatchFrameNoSmoke(benchmark::State& state) { drawnMatchFrame(state, false); }
-void BM_MatchFrameFullSmoke(benchmark::State& state) { drawnMatchFrame(state, true); }
+// What the animation steps change, put back before every frame.
+struct Scene {
+    Particle particles[PARTICLE_COUNT];
+    Player players[SEAT_COUNT];
+    MersenneTwister effects{0};
+};
+
+void save(Scene& scene)
+{
+    std::memcpy(scene.particles, particles, sizeof particles);
+    std::memcpy(scene.players, players, sizeof players);
+    scene.effects = effectsRng;
+}
+
+void restore(const Scene& scene)
+{
+    std::memcpy(particles, scene.particles, sizeof particles);
+    std::memcpy(players, scene.players, sizeof players);
+    effectsRng = scene.effects;
+}
+
+void matchFrame(benchmark::State& state, bool fullSmoke)
+{
+    setUpMatch(fullSmoke);
+    runGameFrame(); // the first frame after a while away only sets the animation clock
+    static Scene scene;
+    save(scene);
+    for (auto _ : state) {
+        state.PauseTiming();
+        restore(scene);
+        state.ResumeTiming();
+        advanceManualClock(FRAME_MS);
+        runGameFrame();
+    }
+}
+
+void BM_MatchFrameNoSmoke(benchmark::State& state) { matchFrame(state, false); }
+void BM_MatchFrameFullSmoke(benchmark::State& state) { matchFrame(state, true); }
 
 // Mesa's software renderer draws on worker threads: count the whole process.
 BENCHMARK(BM_MatchFrameNoSmoke)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

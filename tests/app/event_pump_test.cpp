@@ -4,6 +4,7 @@
 
 #include "game/input_state.h"
 #include "game/match_state.h"
+#include "render/draw.h"
 #include "render/texture_cache.h"
 #include "png_file.h"
 #include "util/clock.h"
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,34 @@ void pushMotion(Uint16 x, Uint16 y)
     push(e);
 }
 
+// Handles what the window system sends while the window opens (the pointer
+// entering it, for one), up to the notice that the window is on screen.
+// Waiting a fixed time instead would leave a late notice to land in the
+// middle of a test on a busy machine.
+void drainUntilShown()
+{
+    const Uint32 deadline = SDL_GetTicks() + 10000;
+    for (;;) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            handleEvent(e);
+            if (e.type == SDL_VIDEOEXPOSE)
+                return;
+        }
+        ASSERT_LT(SDL_GetTicks(), deadline) << "the window was not shown within 10 s";
+        SDL_Delay(1);
+    }
+}
+
+void pushResize(int width, int height)
+{
+    SDL_Event e{};
+    e.type = SDL_VIDEORESIZE;
+    e.resize.w = width;
+    e.resize.h = height;
+    push(e);
+}
+
 // The game's own 960 x 768 window, with the events the window system sent
 // while it opened already drained.
 class EventPump : public ::testing::Test {
@@ -62,8 +92,7 @@ protected:
     {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         setVideoMode(2);
-        SDL_Delay(50);
-        pumpEvents();
+        ASSERT_NO_FATAL_FAILURE(drainUntilShown());
         input = InputState{};
         match = MatchState{};
         useManualClock(7000);
@@ -212,7 +241,8 @@ std::string writeTestPicture()
         for (int x = 0; x < 4; x++)
             pixels[y * 4 + x] = colours[(y / 2) * 2 + x / 2];
     std::string path = ::testing::TempDir() + "vantrel_resize_quarters.png";
-    writePng(path, 4, 4, pixels);
+    if (!writePng(path, 4, 4, pixels)) // writePng has said why on stderr
+        throw std::runtime_error("cannot write the fixture " + path);
     return path;
 }
 
@@ -246,11 +276,7 @@ TEST_F(EventPump, AResizedWindowIsOpenedAgainAtTheNewSizeWithItsTextures)
     std::vector<unsigned char> before = levelZero(texture, widthBefore);
     ASSERT_EQ(widthBefore, 4);
 
-    SDL_Event e{};
-    e.type = SDL_VIDEORESIZE;
-    e.resize.w = 800;
-    e.resize.h = 600;
-    push(e);
+    pushResize(800, 600);
     pumpEvents();
 
     EXPECT_EQ(screenWidth, 800);
@@ -276,17 +302,76 @@ TEST_F(EventPump, AResizedWindowIsOpenedAgainAtTheNewSizeWithItsTextures)
     EXPECT_EQ(input.mouseY, 511);
 }
 
+// The colour of the pixel of the frame being drawn that shows virtual point
+// (x, y), through the viewport of the mode now open.
+struct Colour {
+    int r, g, b;
+};
+Colour pixelAtVirtual(float x, float y)
+{
+    Viewport v = letterboxViewport(screenWidth, screenHeight);
+    int px = v.x + static_cast<int>(x * v.width / 640);
+    int py = v.y + static_cast<int>((512 - y) * v.height / 512); // GL rows count from the bottom
+    unsigned char p[4] = {};
+    glReadBuffer(GL_BACK);
+    glReadPixels(px, py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return Colour{p[0], p[1], p[2]};
+}
+
+// On some systems a change of video mode (the window resized, or toggled to
+// the full screen) replaces the OpenGL context, and every texture with it;
+// the pictures must come back under the names the game already holds, or
+// the player sees white squares. SDL here keeps the context across a mode
+// change, so the test starts the video subsystem again first: the mode
+// change then meets a context without a single texture, as it would there.
+TEST_F(EventPump, AfterAModeChangeInANewContextThePicturesDrawAgain)
+{
+    const struct {
+        const char* change;
+        void (*apply)();
+    } changes[] = {
+        {"a resize notice", [] {
+             pushResize(800, 600);
+             pumpEvents();
+         }},
+        {"the full screen", [] { setVideoMode(0); }},
+    };
+    unsigned texture = loadTexture(writeTestPicture().c_str(), 1);
+    for (const auto& c : changes) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        // The game's window size: the changes below keep or shrink it, so
+        // the pixels read back lie inside what X has given the window.
+        ASSERT_NE(SDL_SetVideoMode(960, 768, 0, SDL_OPENGL), nullptr) << SDL_GetError();
+        ASSERT_FALSE(glIsTexture(texture)) << "the context outlived the restart: this proves nothing";
+
+        c.apply();
+
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawSprite(texture, 320, 256, 256, 256, 0xFFFFFFFF);
+        // The picture's red, green and blue quarters (its fourth is white,
+        // like a texture without an image).
+        const struct {
+            float x, y;
+            Colour colour;
+        } quarters[] = {{256, 192, {254, 0, 0}}, {384, 192, {0, 254, 0}}, {256, 320, {0, 0, 254}}};
+        for (const auto& q : quarters) {
+            Colour p = pixelAtVirtual(q.x, q.y);
+            EXPECT_NEAR(p.r, q.colour.r, 2) << "after " << c.change << " at " << q.x << ", " << q.y;
+            EXPECT_NEAR(p.g, q.colour.g, 2) << "after " << c.change << " at " << q.x << ", " << q.y;
+            EXPECT_NEAR(p.b, q.colour.b, 2) << "after " << c.change << " at " << q.x << ", " << q.y;
+        }
+    }
+}
+
 TEST_F(EventPump, AResizeNoticeInFullScreenKeepsTheDesktopSize)
 {
     setVideoMode(0);
     ASSERT_EQ(isFullScreen(), 1);
     const int desktopWidth = screenWidth, desktopHeight = screenHeight;
 
-    SDL_Event e{};
-    e.type = SDL_VIDEORESIZE;
-    e.resize.w = 800;
-    e.resize.h = 600;
-    push(e);
+    pushResize(800, 600);
     pumpEvents();
     EXPECT_EQ(screenWidth, desktopWidth);
     EXPECT_EQ(screenHeight, desktopHeight);

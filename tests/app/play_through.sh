@@ -3,8 +3,12 @@
 # shows with screenshots: the menu, a single-player match (pick the top card,
 # then a marked place), the computer's moves, Escape back to the menu and
 # Escape again to quit. Needs a display; run from the project folder.
-# Usage: play_through.sh path/to/vantrel
+# Every step waits, up to a deadline, for what it needs to see: a frame that
+# draws the pointer where it was just moved (window_probe point: the game
+# has handled every event sent so far), or a change on screen.
+# Usage: play_through.sh path/to/vantrel path/to/window_probe
 bin=$1
+probe=$2
 work=$(mktemp -d)
 game=""
 cleanup() {
@@ -33,33 +37,41 @@ keep() { cp "$work/shot.xwd" "$work/$1.xwd"; }
 region() { convert "xwd:$work/${2:-shot}.xwd" -crop "$1" +repage -format '%#' info:; }
 brightness() { convert "xwd:$work/shot.xwd" -crop "$1" +repage -colorspace Gray -format '%[fx:mean]' info:; }
 pixel() { convert "xwd:$work/shot.xwd" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:; }
-pointAt() { xdotool mousemove --window "$win" "$1" "$2"; }
+# Moves the pointer and waits for a frame that draws it there.
+pointAt() { "$probe" point "$win" "$1" "$2" 30 || fail "the game did not follow the pointer to $1, $2"; }
+# Moves the pointer without waiting (where the game may draw none).
+moveTo() { xdotool mousemove --window "$win" "$1" "$2"; }
+pointerAt() { "$probe" pointer-at "$win" "$1" "$2"; }
 
-# Polls (up to $1 tenths of a second, screenshot by screenshot) until the
-# command after it succeeds.
+# Polls, screenshot by screenshot, up to $1 seconds, until the command after
+# it succeeds.
 waitFor() {
-    tries=$1
+    deadline=$(($(date +%s) + $1))
     shift
-    while [ "$tries" -gt 0 ]; do
+    while :; do
         shot
         "$@" && return 0
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
         sleep 0.1
-        tries=$((tries - 1))
     done
-    return 1
 }
-differs() { [ "$(region "$1")" != "$(region "$1" "$2")" ]; }
-same() { [ "$(region "$1")" = "$(region "$1" "$2")" ]; }
+# The hash of a region of a kept screenshot, worked out once.
+keptRegion() {
+    f="$work/$2.$1.hash"
+    [ -f "$f" ] || region "$1" "$2" >"$f"
+    cat "$f"
+}
+differs() { [ "$(region "$1")" != "$(keptRegion "$1" "$2")" ]; }
+same() { [ "$(region "$1")" = "$(keptRegion "$1" "$2")" ]; }
 
 "$bin" --window &
 game=$!
 
 win=""
-tries=0
-while [ -z "$win" ] && [ $tries -lt 300 ]; do
+deadline=$(($(date +%s) + 60))
+while [ -z "$win" ] && [ "$(date +%s)" -lt "$deadline" ]; do
     win=$(xdotool search --name '^Vantrel 1\.0' 2>/dev/null | head -n 1)
     [ -z "$win" ] && sleep 0.1
-    tries=$((tries + 1))
 done
 [ -n "$win" ] || fail "no game window appeared"
 
@@ -71,18 +83,27 @@ xdotool getwindowgeometry "$win" | grep -q 'Geometry: 960x768' || fail "window i
 WHOLE=960x768+0+0
 BUTTONS="384x60+288+225 384x60+288+300 384x60+288+375 384x60+288+600"
 pointAt 900 700 # the drawn pointer out of the way
-sleep 0.3
-waitFor 30 true
+shot
 keep menu
 logo=$(brightness 360x80+300+60)
 band=$(brightness 90x190+0+0)
 awk "BEGIN { exit !($logo > $band + 0.1) }" || fail "no logo over the top band ($logo vs $band)"
 
 # The focus walks down the four buttons with Tab: after three presses the
-# first and the last look different, the middle two as before.
-xdotool key --delay 250 Tab Tab Tab
+# first and the last look different, the middle two as before. A frame
+# keeps only the latest key it has seen, so each Tab waits for the frame
+# that shows the focus on its button and no longer on the one above (in
+# the frame of the Tab itself both are lit).
+button() { n=$1; set -- $BUTTONS; eval "echo \${$n}"; }
+focusOn() {
+    differs "$(button "$1")" menu || return 1
+    if [ "$1" = 2 ]; then differs "$(button 1)" menu; else same "$(button $(($1 - 1)))" menu; fi
+}
+for b in 2 3 4; do
+    xdotool key Tab
+    waitFor 30 focusOn $b || fail "Tab did not move the focus to button $b"
+done
 set -- $BUTTONS
-waitFor 30 differs "$4" menu || fail "Tab did not reach the fourth button"
 differs "$1" menu || fail "the first button is still highlighted after three Tabs"
 same "$2" menu && same "$3" menu || fail "the middle buttons changed"
 xdotool key Tab # past the last: back to the first
@@ -91,27 +112,29 @@ waitFor 30 same "$WHOLE" menu || fail "the focus did not wrap to the first butto
 # --- Enter: a single-player match. ---
 xdotool key Return
 # After the slide the column holds three faces with backs below, the veil
-# gone: right of the cards the strip shows the clear colour.
-veilGone() { [ "$(convert "xwd:$work/shot.xwd" -format '%[fx:int(255*p{945,60}.b)]' info:)" -lt 80 ]; }
-waitFor 50 veilGone ||
+# gone: right of the cards the strip shows the clear colour (blue 51; the
+# veil's last step, alpha 1, would give 52).
+veilGone() { [ "$(convert "xwd:$work/shot.xwd" -format '%[fx:int(255*p{945,60}.b)]' info:)" -le 51 ]; }
+waitFor 30 veilGone ||
     fail "the card column did not slide in"
-sleep 0.5
-shot
 clear=$(pixel 945 60)
 for y in 60 165 270; do
     [ "$(pixel 864 $y)" != "$clear" ] || fail "no card at column y $y"
 done
 
 # Pick the top card, then put the pointer on the board away from the track.
-pointAt 864 60
-sleep 0.2
-xdotool click 1
-sleep 0.2
+# With the pointer there before the click the card is plain; after it the
+# top card keeps its "chosen" ring.
 NEUTRAL_X=300
 NEUTRAL_Y=375
+TOP_CARD=96x96+816+20
 pointAt $NEUTRAL_X $NEUTRAL_Y
-sleep 0.3
-waitFor 30 true
+shot
+keep unpicked
+pointAt 864 60
+xdotool click 1
+pointAt $NEUTRAL_X $NEUTRAL_Y
+waitFor 30 differs "$TOP_CARD" unpicked || fail "the click on the top card did not choose it"
 keep picked
 LABEL=300x33+0+0
 CAR0=12x18+537+189
@@ -120,40 +143,44 @@ CAR2=21x21+571+192
 
 # The top card's value is unknown: try the first place of each card value
 # 1 to 6 ahead of the start (nodes 3, 6, 9, 12, 14, 16) until the orange car
-# leaves its place.
-# A second round gives a slow machine another chance at each place.
+# leaves its place. Each click is answered one way or the other: the car
+# moves (and the computer's seats, which get no drawn pointer, are to
+# play), or the pointer, moved on after the click, is drawn back on the
+# board with the car still in place.
+carMoved() { differs "$CAR0" picked; }
+clickAnswered() { carMoved || pointerAt $NEUTRAL_X $NEUTRAL_Y; }
 moved=""
-for round in 1 2; do
-    for place in "542 252" "545 311" "564 374" "576 431" "578 467" "578 512"; do
-        pointAt $place
-        sleep 0.3 # a frame must see the pointer there before the click
-        xdotool click 1
-        sleep 0.1
-        pointAt $NEUTRAL_X $NEUTRAL_Y
-        if waitFor 6 differs "$CAR0" picked; then
-            moved=$place
-            break 2
-        fi
-    done
+for place in "542 252" "545 311" "564 374" "576 431" "578 467" "578 512"; do
+    pointAt $place # the frame that draws it there has marked the place under it
+    xdotool click 1
+    moveTo $NEUTRAL_X $NEUTRAL_Y
+    waitFor 30 clickAnswered || fail "the click at $place was not answered"
+    if carMoved; then
+        moved=$place
+        break
+    fi
 done
 [ -n "$moved" ] || fail "no marked place moved the orange car"
 
-# The computer's two seats take their turns by themselves: the seat label
-# changes, comes back to player 1, and both other cars have left the grid.
-waitFor 50 differs "$LABEL" picked || fail "the turn did not pass to the computer"
-waitFor 80 same "$LABEL" picked || fail "the turn did not come back to player 1"
-differs "$CAR1" picked || fail "the green car did not move"
-differs "$CAR2" picked || fail "the violet car did not move"
+# The computer's two seats take their turns by themselves: both other cars
+# leave the grid and the seat label comes back to player 1. (The label
+# naming a computer seat shows for about half a second per seat, too short
+# to be sure of catching it on a busy machine.)
+computersMoved() { differs "$CAR1" picked && differs "$CAR2" picked && same "$LABEL" picked; }
+waitFor 60 computersMoved || {
+    differs "$CAR1" picked || fail "the green car did not move"
+    differs "$CAR2" picked || fail "the violet car did not move"
+    fail "the turn did not come back to player 1"
+}
 
 # --- Escape: back to the very menu of the start; Escape again: quit. ---
 pointAt 900 700
 xdotool key Escape
-waitFor 50 same "$WHOLE" menu || fail "Escape did not return to the menu"
+waitFor 30 same "$WHOLE" menu || fail "Escape did not return to the menu"
 xdotool key Escape
-tries=0
-while kill -0 "$game" 2>/dev/null && [ $tries -lt 100 ]; do
+deadline=$(($(date +%s) + 30))
+while kill -0 "$game" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do
     sleep 0.1
-    tries=$((tries + 1))
 done
 kill -0 "$game" 2>/dev/null && fail "Escape on the menu did not end the game"
 wait "$game"

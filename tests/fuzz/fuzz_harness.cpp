@@ -6,8 +6,10 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -70,15 +72,13 @@ std::string fuzzInputPath(const char* fileName)
 void writeFuzzInput(const std::string& path, const std::uint8_t* data, std::size_t size)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        std::perror("fuzz: writing the input");
+    bool written = file != nullptr && (size == 0 || std::fwrite(data, 1, size, file) == size);
+    if (file != nullptr && std::fclose(file) != 0)
+        written = false;
+    if (!written) {
+        std::fprintf(stderr, "fuzz: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
         std::exit(1);
     }
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) {
-        std::perror("fuzz: writing the input");
-        std::exit(1);
-    }
-    std::fclose(file);
 }
 
 void forgetCachedTextures()

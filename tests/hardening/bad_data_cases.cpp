@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -36,10 +37,21 @@ Bytes readFile(const std::string& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A case that could not make its broken file would test the intact one:
+// stop with a failure (writeBytes has named the path and the reason), and
+// bad_data.sh counts the case as failed.
 void put(const std::string& path, const Bytes& bytes)
 {
     if (!writeBytes(path, bytes))
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+}
+
+void removeFile(const std::string& path)
+{
+    if (std::remove(path.c_str()) != 0) {
+        std::fprintf(stderr, "cannot remove %s: %s\n", path.c_str(), std::strerror(errno));
+        std::exit(1);
+    }
 }
 
 void cutTo(const std::string& path, std::size_t length)
@@ -55,7 +67,7 @@ void putPicture(const std::string& path, int width, int height)
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0xFF3366CCu);
     pixels[0] = 0x00FFFFFFu;
     if (!writePng(path, width, height, pixels))
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
 }
 
 // The font file as its header and blocks, so that one block can be changed
@@ -169,16 +181,20 @@ void setPageNames(const std::string& dir, const std::string& name, std::size_t c
 // Puts something that is not a regular file where a file was.
 void replaceWithFifo(const std::string& path)
 {
-    std::remove(path.c_str());
-    if (mkfifo(path.c_str(), 0644) != 0)
-        std::perror(path.c_str());
+    removeFile(path);
+    if (mkfifo(path.c_str(), 0644) != 0) {
+        std::fprintf(stderr, "cannot make the FIFO %s: %s\n", path.c_str(), std::strerror(errno));
+        std::exit(1);
+    }
 }
 
 void replaceWithFolder(const std::string& path)
 {
-    std::remove(path.c_str());
-    if (mkdir(path.c_str(), 0755) != 0)
-        std::perror(path.c_str());
+    removeFile(path);
+    if (mkdir(path.c_str(), 0755) != 0) {
+        std::fprintf(stderr, "cannot make the folder %s: %s\n", path.c_str(), std::strerror(errno));
+        std::exit(1);
+    }
 }
 
 struct BadDataCase {
@@ -190,7 +206,7 @@ struct BadDataCase {
     [](const std::string& dir) { for (const char* name : pictureNames) { std::string path = dir + "/" + name; action; } }
 
 const BadDataCase cases[] = {
-    {"pictures-missing", EACH_PICTURE(std::remove(path.c_str()))},
+    {"pictures-missing", EACH_PICTURE(removeFile(path))},
     {"pictures-empty", EACH_PICTURE(put(path, {}))},
     {"pictures-cut-in-header", EACH_PICTURE(cutTo(path, 30))},
     {"board-cut-in-half", [](const std::string& dir) {
@@ -210,9 +226,9 @@ const BadDataCase cases[] = {
     {"pictures-1x300", EACH_PICTURE(putPicture(path, 1, 300))},
     {"pictures-300x1", EACH_PICTURE(putPicture(path, 300, 1))},
     {"board-4096x4096", [](const std::string& dir) { putPicture(dir + "/board.png", 4096, 4096); }},
-    {"font-missing", [](const std::string& dir) { std::remove((dir + "/" + fontName).c_str()); }},
+    {"font-missing", [](const std::string& dir) { removeFile(dir + "/" + fontName); }},
     {"font-empty", [](const std::string& dir) { put(dir + "/" + fontName, {}); }},
-    {"font-page-missing", [](const std::string& dir) { std::remove((dir + "/" + fontPageName).c_str()); }},
+    {"font-page-missing", [](const std::string& dir) { removeFile(dir + "/" + fontPageName); }},
     {"font-cut-in-header", [](const std::string& dir) { cutTo(dir + "/" + fontName, 2); }},
     {"font-cut-in-block-1", [](const std::string& dir) { cutFontInsideBlock(dir, 1); }},
     {"font-cut-in-block-2", [](const std::string& dir) { cutFontInsideBlock(dir, 2); }},

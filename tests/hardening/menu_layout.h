@@ -1,4 +1,5 @@
 #pragma once
+#include "x11_window.h"
 
 // Where the menu's buttons lie in the 960 x 768 window (1.5 pixels a
 // virtual unit): four buttons 384 x 60 pixels at the left edge x 288, the
@@ -15,6 +16,13 @@ const int buttonProbeRows[4] = {255, 330, 405, 630};
 // (left of any label).
 const int borderProbeX = 289;
 const int faceProbeX = 294;
+
+// A button's face lit (focused, or under the pointer) against the same face
+// plain: 0x9F9FFF instead of 0x7F7F9F, half covering what lies behind.
+inline bool faceLit(Rgb lit, Rgb plain)
+{
+    return lit.b - plain.b >= 24 && lit.r - plain.r >= 8 && lit.g - plain.g >= 8;
+}
 
 inline bool insideQuitButton(int x, int y)
 {

@@ -41,10 +41,8 @@ struct Point {
 };
 
 // Two parking places for the pointer, right of the menu's buttons and over
-// the lower card backs in a match. The drawn arrow's shaft runs down and
-// left from the pointer; these pixels of it are orange on every screen.
+// the lower card backs in a match.
 const Point parkingPlaces[2] = {{870, 600}, {820, 480}};
-const Point shaftOffsets[3] = {{-24, 24}, {-36, 36}, {-48, 48}};
 const Rgb clearColour = {26, 26, 51};
 const Point columnStrip[3] = {{950, 100}, {950, 380}, {950, 700}};
 
@@ -74,16 +72,6 @@ bool chance(Monkey& m, double p)
     return std::uniform_real_distribution<double>(0, 1)(m.random) < p;
 }
 
-bool arrowAt(const WindowShot& shot, Point place)
-{
-    for (Point o : shaftOffsets) {
-        Rgb p = pixelAt(shot, place.x + o.x, place.y + o.y);
-        if (p.r < 200 || p.g < 90 || p.b > 140)
-            return false;
-    }
-    return true;
-}
-
 // Parks the pointer at the other place and waits for a frame that shows
 // it there. The game draws no pointer while a computer seat moves, so the
 // wait may take a few seconds.
@@ -99,7 +87,7 @@ WindowShot settledShot(Monkey& m)
             std::printf("the game's window went away\n");
             std::exit(1);
         }
-        if (arrowAt(shot, place))
+        if (pointerDrawnAt(shot, place.x, place.y))
             return shot;
         freeShot(shot);
         sleepMilliseconds(40);
@@ -113,9 +101,40 @@ Rgb borderPixel(const WindowShot& shot, int button)
     return pixelAt(shot, borderProbeX, buttonProbeRows[button]);
 }
 
+Rgb facePixel(const WindowShot& shot, int button)
+{
+    return pixelAt(shot, faceProbeX, buttonProbeRows[button]);
+}
+
 Rgb quitFace(const WindowShot& shot)
 {
-    return pixelAt(shot, faceProbeX, buttonProbeRows[3]);
+    return facePixel(shot, 3);
+}
+
+// Presses Tab and waits for the frame in which `button` has the focus. The
+// game keeps only the latest key a frame has seen, so Tabs sent faster
+// than the frames would be lost: each one waits for its own frame.
+// Returns the lit face.
+Rgb tabTo(Monkey& m, int button)
+{
+    WindowShot shot = takeShot(m.display, m.window);
+    Rgb before = facePixel(shot, button);
+    freeShot(shot);
+    xdotool("key Tab");
+    long long deadline = steadyMilliseconds() + 30000;
+    while (steadyMilliseconds() < deadline) {
+        shot = takeShot(m.display, m.window);
+        Rgb face = facePixel(shot, button);
+        bool gone = shot.image == nullptr;
+        freeShot(shot);
+        if (gone)
+            break;
+        if (faceLit(face, before))
+            return face;
+        sleepMilliseconds(20);
+    }
+    std::printf("Tab did not give the focus to menu button %d within 30 s\n", button + 1);
+    std::exit(1);
 }
 
 GameScreen classify(const Monkey& m, const WindowShot& shot)
@@ -140,8 +159,8 @@ int distance(Rgb a, Rgb b)
 }
 
 // The first frames are the menu with "Single player" focused: remember how
-// the borders look, and the "Quit" face plain; then Tab three times lights
-// it, and a fourth Tab gives the focus back to the first button.
+// the borders look, and the "Quit" face plain; then Tab walks the focus down
+// to "Quit" (its lit face) and a fourth Tab gives it back to the first button.
 void calibrate(Monkey& m)
 {
     WindowShot shot = settledShot(m);
@@ -149,15 +168,10 @@ void calibrate(Monkey& m)
         m.calibration.border[b] = borderPixel(shot, b);
     m.calibration.quitPlain = quitFace(shot);
     freeShot(shot);
-    xdotool("key --delay 60 Tab Tab Tab");
-    shot = settledShot(m);
-    m.calibration.quitLit = quitFace(shot);
-    freeShot(shot);
-    xdotool("key Tab");
-    if (m.calibration.quitLit.b - m.calibration.quitPlain.b < 24) {
-        std::printf("three Tabs did not light the \"Quit\" button\n");
-        std::exit(1);
-    }
+    tabTo(m, 1);
+    tabTo(m, 2);
+    m.calibration.quitLit = tabTo(m, 3);
+    tabTo(m, 0);
 }
 
 Point somewhere(Monkey& m)

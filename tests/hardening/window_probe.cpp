@@ -9,6 +9,12 @@
 //       prints the colour of one pixel of the window as "R G B".
 //   window_probe close WINDOW
 //       sends the window manager's close request.
+//   window_probe point WINDOW X Y SECONDS
+//       moves the pointer to pixel (X, Y) of the window and exits 0 once a
+//       frame draws the game's pointer there (so the game has handled the
+//       motion and everything sent before it), 1 after SECONDS without.
+//   window_probe pointer-at WINDOW X Y
+//       exits 0 when the window shows the game's pointer at (X, Y) now.
 #include "menu_layout.h"
 #include "x11_window.h"
 
@@ -39,8 +45,7 @@ static int menuResponds(Display* display, Window window, int seconds)
         sleepMilliseconds(100);
         if (!quitFace(display, window, over))
             break;
-        // The lit face is 0x9F9FFF instead of 0x7F7F9F, half covering.
-        if (over.b - away.b >= 24 && over.r - away.r >= 8 && over.g - away.g >= 8)
+        if (faceLit(over, away))
             return 0;
     }
     std::fprintf(stderr, "the menu did not answer the pointer\n");
@@ -61,12 +66,25 @@ int main(int argc, char** argv)
             std::printf("%d %d %d\n", p.r, p.g, p.b);
             return shot.width > 0 ? 0 : 1;
         }
+        if (std::strcmp(argv[1], "point") == 0 && argc == 6) {
+            if (pointAndWait(display, window, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])))
+                return 0;
+            std::fprintf(stderr, "the game did not draw its pointer at (%s, %s) within %s s\n", argv[3], argv[4], argv[5]);
+            return 1;
+        }
+        if (std::strcmp(argv[1], "pointer-at") == 0 && argc == 5) {
+            WindowShot shot = takeShot(display, window);
+            bool seen = pointerDrawnAt(shot, std::atoi(argv[3]), std::atoi(argv[4]));
+            freeShot(shot);
+            return seen ? 0 : 1;
+        }
         if (std::strcmp(argv[1], "close") == 0 && argc == 3) {
             sendCloseRequest(display, window);
             XCloseDisplay(display);
             return 0;
         }
     }
-    std::fprintf(stderr, "usage: %s menu-responds WINDOW SECONDS | pixel WINDOW X Y | close WINDOW\n", argv[0]);
+    std::fprintf(stderr, "usage: %s menu-responds WINDOW SECONDS | pixel WINDOW X Y | close WINDOW"
+                         " | point WINDOW X Y SECONDS | pointer-at WINDOW X Y\n", argv[0]);
     return 2;
 }

@@ -70,6 +70,34 @@ Rgb pixelAt(const WindowShot& shot, int x, int y)
                channel(p, shot.image->blue_mask)};
 }
 
+bool pointerDrawnAt(const WindowShot& shot, int x, int y)
+{
+    const int shaft[3][2] = {{-24, 24}, {-36, 36}, {-48, 48}};
+    for (const auto& o : shaft) {
+        Rgb p = pixelAt(shot, x + o[0], y + o[1]);
+        if (p.r < 200 || p.g < 90 || p.b > 140)
+            return false;
+    }
+    return true;
+}
+
+bool pointAndWait(Display* display, Window window, int x, int y, int seconds)
+{
+    xdotool("mousemove --window %lu %d %d", window, x, y);
+    long long deadline = steadyMilliseconds() + 1000LL * seconds;
+    while (steadyMilliseconds() < deadline) {
+        WindowShot shot = takeShot(display, window);
+        if (shot.image == nullptr)
+            return false;
+        bool seen = pointerDrawnAt(shot, x, y);
+        freeShot(shot);
+        if (seen)
+            return true;
+        sleepMilliseconds(20);
+    }
+    return false;
+}
+
 void sendCloseRequest(Display* display, Window window)
 {
     XEvent event = {};

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -33,8 +34,8 @@ protected:
         startDir = here;
         ASSERT_EQ(chdir(dir->path.c_str()), 0);
         ASSERT_EQ(mkdir("data", 0755), 0);
-        writePng("data/page0.png", 64, 32, std::vector<std::uint32_t>(64 * 32, 0xFF0000FFu));
-        writePng("data/page1.png", 64, 32, std::vector<std::uint32_t>(64 * 32, 0xFF00FF00u));
+        ASSERT_TRUE(writePng("data/page0.png", 64, 32, std::vector<std::uint32_t>(64 * 32, 0xFF0000FFu)));
+        ASSERT_TRUE(writePng("data/page1.png", 64, 32, std::vector<std::uint32_t>(64 * 32, 0xFF00FF00u)));
     }
     static void TearDownTestSuite()
     {
@@ -46,7 +47,8 @@ protected:
     std::unique_ptr<BitmapFont> load(const FontBytes& file)
     {
         std::string path = "font" + std::to_string(++files) + ".fnt";
-        EXPECT_TRUE(writeBytes(path, file.bytes));
+        if (!writeBytes(path, file.bytes)) // writeBytes has said why on stderr
+            throw std::runtime_error("cannot write the fixture " + path);
         auto font = std::make_unique<BitmapFont>();
         font->load(path.c_str());
         return font;

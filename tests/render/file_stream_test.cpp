@@ -7,7 +7,11 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -16,8 +20,8 @@
 static std::FILE* fileWith(const std::vector<unsigned char>& bytes)
 {
     std::FILE* f = std::tmpfile();
-    if (!bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (f == nullptr || (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()))
+        throw std::runtime_error(std::string("cannot write a temporary file: ") + std::strerror(errno));
     std::rewind(f);
     return f;
 }

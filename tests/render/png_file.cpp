@@ -1,6 +1,8 @@
 #include "png_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 static std::uint32_t crc32(const unsigned char* data, std::size_t n, std::uint32_t crc = 0)
 {
@@ -140,9 +142,20 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
 
 bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes)
 {
+    // A fixture that is not there tests nothing: say which file and why, so
+    // that the caller's failure points at the disk and not at the game.
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
+    if (f == nullptr) {
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
+    }
     bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    int writeError = ok ? 0 : errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        writeError = errno;
+    }
+    if (!ok)
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(writeError));
+    return ok;
 }

@@ -32,4 +32,9 @@ std::vector<unsigned char> pngBytes(const PngLayout& layout);
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels);
 
 // Any file, byte by byte.
+//
+// Both return false when the file could not be written completely, after
+// one line on stderr with the path and the system's reason; a test that
+// writes a fixture must stop there (ASSERT_TRUE), or it would go on testing
+// a file that is not what it meant.
 bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);

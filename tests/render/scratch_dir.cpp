@@ -1,13 +1,18 @@
 #include "scratch_dir.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 #include <filesystem>
 
 ScratchDir::ScratchDir()
 {
     char pattern[] = "/tmp/vantrel-render-XXXXXX";
-    char* made = mkdtemp(pattern);
-    path = made ? made : "";
+    if (mkdtemp(pattern) == nullptr) // every file of the test would go astray
+        throw std::runtime_error(std::string("cannot make a scratch directory under /tmp: ") + std::strerror(errno));
+    path = pattern;
 }
 
 ScratchDir::~ScratchDir()

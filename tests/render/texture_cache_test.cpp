@@ -12,6 +12,7 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 namespace {
 
@@ -43,7 +44,10 @@ protected:
     std::string picture(const char* name, int width, int height, const std::vector<std::uint32_t>& pixels)
     {
         std::string path = dir.path + "/" + name;
-        EXPECT_TRUE(writePng(path, width, height, pixels));
+        // A picture that is not there would only test the missing-file
+        // path: stop the test (writePng has said why on stderr).
+        if (!writePng(path, width, height, pixels))
+            throw std::runtime_error("cannot write the fixture " + path);
         return path;
     }
     ScratchDir dir;
