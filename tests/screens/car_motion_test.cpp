@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -80,52 +79,51 @@ TEST(CarMotion, ACarHundredUnitsAwayIsAboutFourUnitsAwayAfterASecond)
     EXPECT_GT(livePuffs(), 0);
 }
 
+// Seed 7's first two numbers of the reference MT19937, halved (nextU31),
+// are 163870807 and 488206946.
 TEST(Smoke, ABusySlotDropsThePuffAfterOneNumber)
 {
     for (Particle& p : particles)
         p.life = 150;
     effectsRng.seed(7);
-    MersenneTwister expected = effectsRng;
-    expected.nextU31();
 
     spawnSmoke(10, 20, 5);
 
-    EXPECT_EQ(effectsRng.nextU31(), expected.nextU31());
+    EXPECT_EQ(effectsRng.nextU31(), 488206946); // the second: one was used
     for (const Particle& p : particles)
         ASSERT_EQ(p.life, 150);
 }
 
+// effectsRng as start-up seeds it (0xC0CAC01A): the reference MT19937's
+// first seven numbers for that seed, halved (nextU31), are 173584163,
+// 1041700462, 1376507435, 112545913, 707999572, 754146939 and 1817396932.
+// Worked out by hand, a birth from the first six:
+//   slot   173584163 mod 2000 = 163
+//   life   1041700462 mod 100 + 100 = 162
+//   angle  1376507435 mod 1000 = 435 thousandths of 180 degrees: 78.3
+//   spin   112545913 mod 1000 = 913: (0.913 - 0.5) x 5 = 2.065 degrees a step
+//   drift  707999572 mod 1000 = 572 thousandths of a turn (205.92 degrees),
+//          754146939 mod 1000 = 939: speed (1 + 0.939) x 0.00025 = 0.00048475,
+//          so dx = sin(205.92 deg) x 0.00048475 = -0.00021189,
+//          dy = -cos(205.92 deg) x 0.00048475 = 0.00043599.
 TEST(Smoke, ABirthUsesSixNumbersInItsOrder)
 {
     std::memset(particles, 0, sizeof particles);
     effectsRng.seed(0xC0CAC01Au);
-    // The six numbers in the order a birth takes them: slot, life, angle,
-    // spin, then the drift's direction and speed.
-    MersenneTwister expected = effectsRng;
-    int slot = expected.nextU31() % PARTICLE_COUNT;
-    int life = expected.nextU31() % 100 + 100;
-    double thousandths[4];
-    for (double& t : thousandths)
-        t = (expected.nextU31() % 1000) * 0.001;
-    double theta = 2 * M_PI * thousandths[2];
-    double f = thousandths[3] + 1;
 
     spawnSmoke(10, 20, 5);
 
-    EXPECT_EQ(effectsRng.nextU31(), expected.nextU31());
-    const Particle& p = particles[slot];
-    EXPECT_EQ(p.life, life);
+    EXPECT_EQ(effectsRng.nextU31(), 1817396932); // the seventh: six were used
+    EXPECT_EQ(livePuffs(), 1);
+    const Particle& p = particles[163];
+    EXPECT_EQ(p.life, 162);
     EXPECT_EQ(p.x, 10);
     EXPECT_EQ(p.y, 20);
     EXPECT_EQ(p.texture, 5u);
-    EXPECT_FLOAT_EQ(p.angle, static_cast<float>(thousandths[0] * 180));
-    EXPECT_FLOAT_EQ(p.spin, static_cast<float>((thousandths[1] - 0.5) * 5));
-    EXPECT_FLOAT_EQ(p.dx, static_cast<float>(std::sin(theta) * f * 0.00025));
-    EXPECT_FLOAT_EQ(p.dy, static_cast<float>(-std::cos(theta) * f * 0.00025));
-    float drift = std::sqrt(p.dx * p.dx + p.dy * p.dy);
-    EXPECT_GE(drift, 0.00025f * 0.999f);
-    EXPECT_LE(drift, 0.0005f);
-    EXPECT_EQ(livePuffs(), 1);
+    EXPECT_NEAR(p.angle, 78.3, 1e-4);
+    EXPECT_NEAR(p.spin, 2.065, 1e-5);
+    EXPECT_NEAR(p.dx, -0.00021189, 1e-8);
+    EXPECT_NEAR(p.dy, 0.00043599, 1e-8);
 }
 
 TEST(Smoke, APuffAgesDriftsTurnsAndFreesItsSlot)

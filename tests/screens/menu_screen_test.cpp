@@ -1,14 +1,21 @@
 #include "screens/menu_screen.h"
 
 #include "game/input_state.h"
+#include "render/bitmap_font.h"
 #include "game/match_state.h"
 #include "screens/button.h"
 #include "test_window.h"
 #include "util/mersenne_twister.h"
 
 #include <SDL.h>
+#include <GL/gl.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -81,12 +88,65 @@ TEST_F(MenuScreen, ResultsReturnToTheMenu)
     EXPECT_EQ(match.phase, Menu);
 }
 
-TEST(ResultsText, NamesTheWinnerOrNobody)
+// Every vertex that a drawing sends through GL, with its colour and texture
+// coordinate, caught in feedback mode instead of being drawn.
+std::vector<float> drawnVertices(const std::function<void()>& draw)
 {
-    EXPECT_STREQ(outcomeText(0), "Nobody finished!");
-    EXPECT_STREQ(outcomeText(1), "Player 1 won!");
-    EXPECT_STREQ(outcomeText(2), "Player 2 won!");
-    EXPECT_STREQ(outcomeText(3), "Player 3 won!");
+    static std::vector<GLfloat> buffer(1 << 22);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    draw();
+    GLint n = glRenderMode(GL_RENDER);
+    EXPECT_GE(n, 0) << "the feedback buffer overflowed";
+    return std::vector<float>(buffer.begin(), buffer.begin() + (n > 0 ? n : 0));
+}
+
+// True when the frame draws exactly what the game's font draws for this
+// text, white, at this place and size.
+bool drawsText(const std::vector<float>& frame, const char* text, float x, float y, float size)
+{
+    std::vector<float> alone = drawnVertices([&] { gameFont.drawText(text, x, y, 0xFFFFFFFF, size); });
+    return !alone.empty() && std::search(frame.begin(), frame.end(), alone.begin(), alone.end()) != frame.end();
+}
+
+// The results name the first finisher at (220, 220), or nobody at
+// (200, 220), and add "(AI)" at (310, 260) when the winner's own seat is
+// the computer's.
+TEST_F(MenuScreen, ResultsNameTheWinnerAndWhetherTheComputerWon)
+{
+    static bool fontLoaded = false;
+    if (!fontLoaded)
+        gameFont.load("data/vera24.fnt");
+    fontLoaded = true;
+    const struct {
+        int winner, computerSeat;
+        const char* outcome;
+        float x;
+        bool ai;
+    } cases[] = {
+        {2, 1, "Player 2 won!", 220, true},
+        {2, 2, "Player 2 won!", 220, false}, // another seat's computer does not count
+        {1, 0, "Player 1 won!", 220, true},
+        {3, 2, "Player 3 won!", 220, true},
+        {3, 0, "Player 3 won!", 220, false},
+        {0, 0, "Nobody finished!", 200, false},
+    };
+    const char* const outcomes[] = {"Nobody finished!", "Player 1 won!", "Player 2 won!", "Player 3 won!"};
+    for (const auto& c : cases) {
+        match.phase = GameOver;
+        match.winner = c.winner;
+        for (int seat = 0; seat < SEAT_COUNT; seat++)
+            players[seat].isComputer = seat == c.computerSeat ? 1 : 0;
+
+        std::vector<float> frame = drawnVertices(runMenuFrame);
+
+        EXPECT_TRUE(drawsText(frame, c.outcome, c.x, 220, 36)) << "winner " << c.winner;
+        for (const char* other : outcomes) {
+            bool drawn = std::strcmp(other, c.outcome) != 0 && drawsText(frame, other, other[0] == 'N' ? 200 : 220, 220, 36);
+            EXPECT_FALSE(drawn) << other;
+        }
+        EXPECT_EQ(drawsText(frame, "(AI)", 310, 260, 20), c.ai) << "winner " << c.winner << ", computer seat " << c.computerSeat;
+    }
 }
 
 } // namespace
