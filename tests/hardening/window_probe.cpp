@@ -32,21 +32,32 @@ static bool quitFace(Display* display, Window window, Rgb& face)
     return seen;
 }
 
+// The pointer is moved away from "Quit" and the face watched until it holds
+// still; then the pointer is moved over it and the face watched until it
+// lights up. Watching for the change, rather than looking once after a
+// fixed pause, lets slow frames (a sanitizer build on a busy machine) only
+// make it take longer.
 static int menuResponds(Display* display, Window window, int seconds)
 {
     long long deadline = steadyMilliseconds() + 1000LL * seconds;
-    while (steadyMilliseconds() < deadline) {
-        Rgb away, over;
-        xdotool("mousemove --window %lu 900 100", window);
+    xdotool("mousemove --window %lu 900 100", window);
+    Rgb away, before;
+    bool seen = quitFace(display, window, before);
+    bool still = false;
+    while (seen && !still && steadyMilliseconds() < deadline) {
         sleepMilliseconds(100);
-        if (!quitFace(display, window, away))
-            break;
+        seen = quitFace(display, window, away);
+        still = near(away, before, 0);
+        before = away;
+    }
+    if (still) {
         xdotool("mousemove --window %lu 600 640", window);
-        sleepMilliseconds(100);
-        if (!quitFace(display, window, over))
-            break;
-        if (faceLit(over, away))
-            return 0;
+        Rgb over;
+        while (quitFace(display, window, over) && steadyMilliseconds() < deadline) {
+            if (faceLit(over, away))
+                return 0;
+            sleepMilliseconds(20);
+        }
     }
     std::fprintf(stderr, "the menu did not answer the pointer\n");
     return 1;
