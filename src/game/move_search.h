@@ -1,7 +1,8 @@
 #pragma once
 
 // Where a card can take a car, who leads, and which hand cards may be played.
-// All of these write the one shared destination list in `match`.
+// findDestinations and isCardPlayable write the one shared destination list
+// in `match`.
 
 // (lap + 1) * 100 - steps still to go to the line: higher is farther ahead.
 int raceScore(int player);
