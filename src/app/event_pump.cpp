@@ -4,10 +4,9 @@
 #include "game/input_state.h"
 #include "game/match_state.h"
 #include "game/pointer_input.h"
+#include "render/platform.h"
 
 #include <SDL.h>
-
-#include <cstdlib>
 
 PointerPosition mapPointer(int pixelX, int pixelY, int width, int height)
 {
@@ -22,7 +21,7 @@ void handleKey(int key)
     if (key != SDLK_ESCAPE)
         return;
     if (match.phase == Menu)
-        std::exit(0);
+        quitGame();
     setPhase(match.winner != 0 ? GameOver : Menu);
 }
 
@@ -55,7 +54,7 @@ void handleEvent(const SDL_Event& event)
         break;
     case SDL_QUIT:
         SDL_Quit();
-        std::exit(0);
+        quitGame();
     case SDL_VIDEORESIZE:
         resizeVideoMode(event.resize.w, event.resize.h);
         break;

@@ -4,6 +4,7 @@
 #include "app/video_mode.h"
 #include "game/match_state.h"
 #include "render/bitmap_font.h"
+#include "render/platform.h"
 #include "render/texture_cache.h"
 #include "render/texture_handles.h"
 #include "screens/game_screen.h"
@@ -50,9 +51,9 @@ void startGame(int argumentCount)
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
         std::fprintf(stderr, "Video initialization failed: %s\n", SDL_GetError());
         SDL_Quit();
-        std::exit(0);
+        quitGame();
     }
-    // Escape on the menu and the Quit button leave by exit(0) alone.
+    // Escape on the menu and the Quit button leave by quitGame alone.
     std::atexit(SDL_Quit);
 
     setVideoMode(argumentCount);

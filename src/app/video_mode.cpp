@@ -1,5 +1,6 @@
 #include "app/video_mode.h"
 
+#include "render/platform.h"
 #include "render/texture_cache.h"
 
 #include <SDL.h>
@@ -7,7 +8,6 @@
 #include <GL/glu.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 int screenWidth;
 int screenHeight;
@@ -46,7 +46,7 @@ static void failVideo(const char* format)
 {
     std::fprintf(stderr, format, SDL_GetError());
     SDL_Quit();
-    std::exit(0);
+    quitGame();
 }
 
 static const SDL_VideoInfo* queryVideo()
@@ -55,6 +55,13 @@ static const SDL_VideoInfo* queryVideo()
     if (!info)
         failVideo("Video query failed: %s\n");
     return info;
+}
+
+// Some SDL ports (the web one) describe no pixel format; depth 0 then asks
+// SDL for whatever the display uses.
+static int desktopDepth(const SDL_VideoInfo* info)
+{
+    return info->vfmt ? info->vfmt->BitsPerPixel : 0;
 }
 
 static void openVideoMode(int width, int height, int depth, Uint32 flags)
@@ -94,7 +101,7 @@ VideoModeChoice chooseVideoMode(int argumentCount, int desktopWidth, int desktop
 void setVideoMode(int argumentCount)
 {
     const SDL_VideoInfo* info = queryVideo();
-    int depth = info->vfmt->BitsPerPixel;
+    int depth = desktopDepth(info);
     VideoModeChoice mode = chooseVideoMode(argumentCount, info->current_w, info->current_h);
     if (mode.desktopUnknown)
         std::fprintf(stderr, "The desktop reports a size of %d x %d: opening a %d x %d window instead of the full screen\n",
@@ -112,7 +119,7 @@ void resizeVideoMode(int width, int height)
         setVideoMode(0);
         return;
     }
-    openVideoMode(width, height, queryVideo()->vfmt->BitsPerPixel, videoFlags);
+    openVideoMode(width, height, desktopDepth(queryVideo()), videoFlags);
 }
 
 int isFullScreen()

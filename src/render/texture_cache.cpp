@@ -2,6 +2,7 @@
 
 #include "render/ascii_strings.h"
 #include "render/mipmap_levels.h"
+#include "render/platform.h"
 #include "render/png_file_decode.h"
 
 #include <GL/gl.h>
@@ -31,7 +32,7 @@ int uploadPixels(unsigned* pixels, int width, int height, int clamp)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     std::free(buffer);
 
-    GLfloat wrap = clamp ? static_cast<GLfloat>(GL_CLAMP) : static_cast<GLfloat>(GL_REPEAT);
+    GLfloat wrap = static_cast<GLfloat>(clamp ? clampedWrapMode() : GL_REPEAT);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return 1;

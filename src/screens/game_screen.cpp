@@ -7,6 +7,7 @@
 #include "game/rule_steps.h"
 #include "render/bitmap_font.h"
 #include "render/draw.h"
+#include "render/platform.h"
 #include "render/texture_handles.h"
 #include "screens/car_motion.h"
 #include "screens/smoke.h"
@@ -216,13 +217,13 @@ void runGameFrame()
     const int now = clockTicks();
     int steps = catchUpSteps(now);
     if (steps == 0) {
-        SDL_Delay(1);
+        pauseFrame(1);
         return;
     }
     while (steps-- > 0)
         stepSimulation();
 
     drawMatchFrame(now);
-    SDL_Delay(10);
+    pauseFrame(10);
     SDL_GL_SwapBuffers();
 }

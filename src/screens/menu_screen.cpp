@@ -4,14 +4,13 @@
 #include "game/match_state.h"
 #include "render/bitmap_font.h"
 #include "render/draw.h"
+#include "render/platform.h"
 #include "render/texture_handles.h"
 #include "screens/button.h"
 #include "util/mersenne_twister.h"
 
 #include <SDL.h>
 #include <GL/gl.h>
-
-#include <cstdlib>
 
 enum {
     RETURN_BUTTON = 1038,
@@ -71,7 +70,7 @@ static void runMenu()
     if (menuButton(THREE_PLAYERS_BUTTON, "Three players", 250))
         startNewGame(3);
     if (menuButton(QUIT_BUTTON, "Quit", 400))
-        std::exit(0);
+        quitGame();
 }
 
 void runMenuFrame()
@@ -97,6 +96,6 @@ void runMenuFrame()
     gameFont.drawText("Vantrel 1.0", 0, 472, WHITE, 20);
     gameFont.drawText("Vantrel Works - https://vantrel.example", 0, 492, WHITE, 20);
 
-    SDL_Delay(10);
+    pauseFrame(10);
     SDL_GL_SwapBuffers();
 }

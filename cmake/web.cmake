@@ -1,0 +1,28 @@
+# The web build (emcmake cmake): emscripten brings SDL 1.2's API, OpenGL
+# and GLU as JavaScript libraries of its own, so there is nothing to find
+# (its FindSDL finds headers only, its FindOpenGL makes no targets). The
+# game's immediate-mode drawing runs on WebGL through emscripten's legacy
+# GL emulation. zlib and libpng come from scripts/build-web-libs.sh.
+if(VANTREL_TESTS OR VANTREL_BENCH)
+    message(FATAL_ERROR "the web build has no tests or benchmarks of its own: configure with "
+                        "-DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF (scripts/build-web.sh does)")
+endif()
+
+add_library(OpenGL::GL INTERFACE IMPORTED)
+add_library(OpenGL::GLU INTERFACE IMPORTED)
+target_link_options(OpenGL::GL INTERFACE -sLEGACY_GL_EMULATION=1)
+
+# The page around the game: packaging/web/index.html loads vantrel.js,
+# which fetches vantrel.wasm; the pictures and the font are packed into
+# vantrel.data and appear under data/ as on the desktop.
+function(vantrel_web_page_options target)
+    target_link_options(${target} PRIVATE
+        --preload-file ${PROJECT_SOURCE_DIR}/data@/data
+        -sENVIRONMENT=web
+        -sALLOW_MEMORY_GROWTH=1
+        -sLEGACY_GL_EMULATION=1
+        -sGL_FFP_ONLY=1
+        -sEXPORTED_RUNTIME_METHODS=[]
+    )
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/data)
+endfunction()

@@ -1,0 +1,10 @@
+#include "app/main_loop.h"
+
+#include "app/startup.h"
+
+void runGame(int argumentCount)
+{
+    startGame(argumentCount);
+    for (;;)
+        runLoopPass();
+}

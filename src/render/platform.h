@@ -1,0 +1,21 @@
+#pragma once
+
+// The few things the game does differently in a web page than on a
+// desktop. The build picks one of platform_desktop.cpp and
+// platform_web.cpp; nothing else in the game asks which one it got.
+
+// The short waits of the frame functions: 10 ms before every buffer swap,
+// 1 ms on a match pass with no animation step due. In a page the browser
+// calls the loop once per display refresh and a wait would only freeze
+// the tab, so there it waits nothing.
+void pauseFrame(int milliseconds);
+
+// Ends the game: the Quit button, Escape on the menu, the close request and
+// a window system that cannot start. On a desktop the process exits with
+// status 0; in a page the loop stops and the page shows that the game is
+// closed (a page has nowhere to exit to).
+[[noreturn]] void quitGame();
+
+// The texture wrap mode for pictures drawn whole, never tiled: GL_CLAMP in
+// OpenGL 1.1, GL_CLAMP_TO_EDGE in WebGL, which has no GL_CLAMP.
+int clampedWrapMode();

@@ -1,0 +1,22 @@
+#include "render/platform.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+
+#include <cstdlib>
+
+void pauseFrame(int milliseconds)
+{
+    SDL_Delay(static_cast<Uint32>(milliseconds));
+}
+
+void quitGame()
+{
+    // SDL_Quit is registered with atexit at start-up.
+    std::exit(0);
+}
+
+int clampedWrapMode()
+{
+    return GL_CLAMP;
+}

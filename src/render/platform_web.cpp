@@ -1,0 +1,23 @@
+#include "render/platform.h"
+
+#include <GL/gl.h>
+#include <emscripten.h>
+
+void pauseFrame(int)
+{
+    // The browser paces the loop by the display; see platform.h.
+}
+
+void quitGame()
+{
+    // The main loop keeps the runtime alive, so a plain exit(0) would be
+    // ignored. A forced exit stops the loop and calls the page's onExit,
+    // which replaces the canvas with the "game closed" message.
+    emscripten_cancel_main_loop();
+    emscripten_force_exit(0);
+}
+
+int clampedWrapMode()
+{
+    return GL_CLAMP_TO_EDGE;
+}
