@@ -21,8 +21,14 @@ function(vantrel_web_page_options target)
         -sENVIRONMENT=web
         -sALLOW_MEMORY_GROWTH=1
         -sLEGACY_GL_EMULATION=1
-        -sGL_FFP_ONLY=1
         -sEXPORTED_RUNTIME_METHODS=[]
+        -sMALLOC=emmalloc
+        -sSUPPORT_ERRNO=0
+        -sGL_TRACK_ERRORS=0
+        -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+        -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0
+        -sGL_EMULATE_GLES_VERSION_STRING_FORMAT=0
+        -Oz
     )
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/data)
 endfunction()

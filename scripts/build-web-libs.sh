@@ -59,7 +59,7 @@ psrc=$(ls -d "$work"/libpng1.6-*/ 2>/dev/null | head -n 1)
 [ -n "$psrc" ] && [ -f "$psrc/png.c" ] || fail "the libpng1.6 source package did not unpack"
 
 # One emcc call per library: each call costs a second or two of start-up.
-cflags="-O2 -DNDEBUG"
+cflags="-Os -DNDEBUG"
 # zlib: the stream functions only (the game never reads .gz files).
 mkdir -p "$work/z" "$work/png"
 (cd "$work/z" && emcc $cflags -c $(for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees \

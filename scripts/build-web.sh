@@ -1,0 +1,57 @@
+#!/bin/sh
+# Builds the game for web browsers with Debian's emscripten and writes
+#   dist/web/                      index.html, vantrel.js, vantrel.wasm, vantrel.data
+#   dist/vantrel-<version>-web.zip the same four files in one folder
+# Installs what is missing first. zlib and libpng are cross-built from
+# Debian's source packages (scripts/build-web-libs.sh). The build folders
+# are build-web/ (the libraries) and build-web/game (the game and the
+# simulator, vantrel-sim.js, which runs under node).
+# A step that fails stops the script with a non-zero status; dist/ then
+# holds what it held before, never half-written files.
+# Usage: sh scripts/build-web.sh
+set -e
+cd "$(dirname "$0")/.."
+root=$(pwd)
+fail() { echo "build-web: $*" >&2; exit 1; }
+
+scripts/install-deps.sh scripts/packages-web.txt
+for tool in emcc em++ emcmake node cmake make python3 gzip; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (Debian 12: apt-get install --no-install-recommends emscripten)"
+done
+for file in data/board.png data/vera24.fnt packaging/web/index.html; do
+    [ -f "$file" ] || fail "$file is missing"
+done
+version=$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || fail "no version in CMakeLists.txt"
+
+# emcc's JavaScript tools need the node modules that Debian installs under
+# /usr/share/nodejs, which node does not search by itself.
+NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+export NODE_PATH
+
+libs=$root/build-web/libs
+sh scripts/build-web-libs.sh "$libs"
+
+# MinSizeRel: the download is what a player waits for (-Oz at the link,
+# cmake/web.cmake).
+emcmake cmake -S . -B build-web/game -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF \
+    -DPNG_LIBRARY="$libs/lib/libpng.a" -DPNG_PNG_INCLUDE_DIR="$libs/include" \
+    -DZLIB_LIBRARY="$libs/lib/libz.a" -DZLIB_INCLUDE_DIR="$libs/include" >build-web/configure.log 2>&1 ||
+    { cat build-web/configure.log >&2; fail "configuring the web build failed"; }
+cmake --build build-web/game -j "$(nproc)" --target vantrel vantrel-sim
+
+# Everything is put together beside dist/ and moved into place at the end.
+mkdir -p dist
+stage=$(mktemp -d "$root/dist/.web-XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+page=$stage/vantrel-$version-web
+mkdir -p "$page"
+cp packaging/web/index.html build-web/game/vantrel.js build-web/game/vantrel.wasm build-web/game/vantrel.data "$page/"
+(cd "$stage" && python3 -m zipfile -c "vantrel-$version-web.zip" "vantrel-$version-web/") ||
+    fail "writing the zip failed"
+
+rm -rf dist/web "dist/vantrel-$version-web.zip"
+mv "$page" dist/web
+mv "$stage/vantrel-$version-web.zip" dist/
+echo "build-web: wrote dist/web/ and dist/vantrel-$version-web.zip"

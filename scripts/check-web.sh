@@ -1,0 +1,64 @@
+#!/bin/sh
+# Checks the web build (run by .ci/run after the README's test command):
+#   1. builds dist/web with scripts/build-web.sh;
+#   2. the simulator built with emcc and run under node prints the same
+#      traces, byte for byte, as the native one for the same arguments;
+#   3. serves dist/web with python3 -m http.server on a free local port and
+#      runs the browser tests of tests/web (node's test runner,
+#      puppeteer-core, Debian's headless chromium with its software WebGL).
+# Installs what is missing first.
+# Usage: sh scripts/check-web.sh
+set -e
+cd "$(dirname "$0")/.."
+root=$(pwd)
+fail() { echo "check-web: $*" >&2; exit 1; }
+
+sh scripts/build-web.sh
+scripts/install-deps.sh scripts/packages-web-test.txt
+for tool in node npm chromium g++; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing"
+done
+work=$(mktemp -d)
+server=""
+trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+
+# Same rules, same numbers: the native simulator against the emcc one.
+cmake -S . -B build-web/native -DCMAKE_BUILD_TYPE=Release -DVANTREL_GRAPHICS=OFF \
+    -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF >"$work/native.log" 2>&1 ||
+    { cat "$work/native.log" >&2; fail "configuring the native simulator failed"; }
+cmake --build build-web/native -j "$(nproc)" --target vantrel-sim >"$work/native.log" 2>&1 ||
+    { cat "$work/native.log" >&2; fail "building the native simulator failed"; }
+# node 20's own fetch would make emcc's loader fetch the .wasm as a URL.
+websim() { node --no-experimental-fetch build-web/game/vantrel-sim.js "$@"; }
+same=0
+for args in "" "--matches 3 --menu-frames 7" "--matches 40 --menu-frames 1234 --check" \
+            "--matches 2 --menu-frames 4294967295" "--matches 200" "--matches x"; do
+    set +e
+    build-web/native/vantrel-sim $args >"$work/native.out" 2>"$work/native.err"
+    native=$?
+    websim $args >"$work/web.out" 2>"$work/web.err"
+    web=$?
+    set -e
+    [ "$native" -eq "$web" ] || fail "vantrel-sim $args: exit status $native natively, $web under node"
+    cmp -s "$work/native.out" "$work/web.out" ||
+        { diff "$work/native.out" "$work/web.out" | head -n 5 >&2; fail "vantrel-sim $args: the traces differ"; }
+    cmp -s "$work/native.err" "$work/web.err" || fail "vantrel-sim $args: the error output differs"
+    echo "check-web: vantrel-sim $args: the same $(wc -l <"$work/native.out") lines and status $native under node"
+    same=$((same + 1))
+done
+echo "check-web: $same simulator runs compared, all identical"
+
+# The browser tests, against the page as a web server hands it out.
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error) || fail "npm ci in tests/web failed"
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server "$port" --bind 127.0.0.1 --directory dist/web >"$work/server.log" 2>&1 &
+server=$!
+url=http://127.0.0.1:$port/
+tries=0
+until python3 -c "import urllib.request; urllib.request.urlopen('${url}index.html', timeout=2)" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ $tries -lt 50 ] || { cat "$work/server.log" >&2; fail "the web server on port $port did not answer"; }
+    sleep 0.2
+done
+cd tests/web
+VANTREL_WEB_URL=$url node --test

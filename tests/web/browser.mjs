@@ -1,0 +1,147 @@
+// Debian's chromium, headless with its software WebGL, driven through
+// puppeteer-core, and what the tests need to read the game's canvas.
+import puppeteer from 'puppeteer-core';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+export const pageUrl = process.env.VANTREL_WEB_URL;
+if (!pageUrl) throw new Error('VANTREL_WEB_URL is not set: scripts/check-web.sh serves dist/web and sets it');
+
+// Without the background-networking flags chromium keeps reaching for the
+// network, which this closed machine refuses; a fresh profile each launch.
+export async function launchBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vantrel-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    userDataDir: profile,
+    args: ['--headless', '--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// A new tab with the drawing buffer kept after each frame, so that the
+// canvas can be read inside the page at any time (a screenshot would make
+// the software renderer draw the whole page again). Collects page errors
+// and the console's WebGL errors in `problems`.
+export async function newGamePage(browser, { width = 1000, height = 860, beforeLoad } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height });
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('console', (message) => {
+    const text = message.text();
+    if (message.type() === 'error' || /WebGL:|GL_INVALID|INVALID_ENUM|INVALID_VALUE|INVALID_OPERATION/.test(text))
+      problems.push(`console ${message.type()}: ${text}`);
+  });
+  await page.evaluateOnNewDocument(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+      if (/webgl/.test(type)) attributes = Object.assign({}, attributes, { preserveDrawingBuffer: true });
+      return getContext.call(this, type, attributes);
+    };
+    // A rectangle of the game's 960 x 768 pixels as RGBA bytes, in base64
+    // (a plain array of numbers is slow to hand over).
+    window.readGamePixels = (x, y, w, h) => {
+      const source = document.getElementById('game');
+      const copy = document.createElement('canvas');
+      copy.width = w;
+      copy.height = h;
+      const context = copy.getContext('2d');
+      context.drawImage(source, -x, -y);
+      const bytes = context.getImageData(0, 0, w, h).data;
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    };
+  });
+  if (beforeLoad) await beforeLoad(page);
+  return { page, problems };
+}
+
+export async function loadGame(page) {
+  await page.goto(new URL('index.html', pageUrl).href);
+  await page.waitForFunction(() => window.vantrelPage.state !== 'loading', { timeout: 60000 });
+  return page.evaluate(() => window.vantrelPage.state);
+}
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The game draws in virtual units, 640 x 512, onto 960 x 768 pixels.
+const SCALE = 1.5;
+
+// An image of a rectangle in virtual units: { w, h, at(x, y) -> [r, g, b] }
+// with x and y in pixels from the rectangle's corner.
+export async function grab(page, x, y, w, h) {
+  const px = Math.round(x * SCALE), py = Math.round(y * SCALE);
+  const pw = Math.round(w * SCALE), ph = Math.round(h * SCALE);
+  const data = Buffer.from(await page.evaluate((a, b, c, d) => window.readGamePixels(a, b, c, d), px, py, pw, ph),
+                           'base64');
+  return {
+    x: px, y: py, w: pw, h: ph, data,
+    at(i, j) { const k = 4 * (j * pw + i); return [data[k], data[k + 1], data[k + 2]]; },
+  };
+}
+
+// Share of the pixels of an image for which test([r, g, b]) holds.
+export function share(image, test) {
+  let hits = 0;
+  for (let j = 0; j < image.h; j++)
+    for (let i = 0; i < image.w; i++)
+      if (test(image.at(i, j))) hits++;
+  return hits / (image.w * image.h);
+}
+
+// Where a point in virtual units is on the page, through the canvas's
+// scaling: the clicks go where a person's would.
+export async function pagePoint(page, x, y) {
+  const rect = await page.evaluate(() => {
+    const r = document.getElementById('game').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  return { x: rect.left + (x / 640) * rect.width, y: rect.top + (y / 512) * rect.height };
+}
+
+// Waits until the page has drawn `count` more frames: the game runs one
+// pass of its loop per frame.
+export function frames(page, count = 2) {
+  return page.evaluate((n) => new Promise((resolve) => {
+    const next = () => (n-- > 0 ? requestAnimationFrame(next) : resolve());
+    next();
+  }), count);
+}
+
+// Moves the pointer there and clicks, each step seen by a pass of the
+// game's loop: a press and release that reach the game in the same pass
+// do not activate a menu button.
+export async function movePointer(page, x, y) {
+  const p = await pagePoint(page, x, y);
+  await page.mouse.move(p.x, p.y);
+  await frames(page);
+}
+
+export async function clickAt(page, x, y) {
+  await movePointer(page, x, y);
+  await page.mouse.down();
+  await frames(page);
+  await page.mouse.up();
+  await frames(page);
+}
+
+// Polls check() until it returns something truthy; returns its last value.
+export async function waitFor(check, timeoutMs = 5000, everyMs = 100) {
+  const end = Date.now() + timeoutMs;
+  let value = await check();
+  while (!value && Date.now() < end) {
+    await sleep(everyMs);
+    value = await check();
+  }
+  return value;
+}
