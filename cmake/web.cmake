@@ -19,6 +19,10 @@ function(vantrel_web_page_options target)
     target_link_options(${target} PRIVATE
         --preload-file ${PROJECT_SOURCE_DIR}/data@/data
         -sENVIRONMENT=web
+        # Start-up's largest need is the board picture's upload (1024 x
+        # 1024: 4 MB of pixels and 20 MB of working tables); growing the
+        # heap to it on the way costs time before the first frame.
+        -sINITIAL_MEMORY=48MB
         -sALLOW_MEMORY_GROWTH=1
         -sLEGACY_GL_EMULATION=1
         -sEXPORTED_RUNTIME_METHODS=[]
@@ -30,5 +34,7 @@ function(vantrel_web_page_options target)
         -sGL_EMULATE_GLES_VERSION_STRING_FORMAT=0
         -Oz
     )
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/data)
+    # A changed picture packs vantrel.data again.
+    file(GLOB dataFiles CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${dataFiles})
 endfunction()
