@@ -1,5 +1,10 @@
 #include "app/main_loop.h"
 
+// On Windows SDL.h renames main to SDL_main, and SDL's own entry point
+// builds argc and argv from the command line and calls it; elsewhere it
+// changes nothing.
+#include <SDL.h>
+
 // Only the number of arguments matters: any argument opens the game in a
 // 960 x 768 window, none in the full screen. The program ends through
 // quitGame: the menu, the close button or a failed start.

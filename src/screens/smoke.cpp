@@ -6,6 +6,9 @@
 
 Particle particles[PARTICLE_COUNT];
 
+// Our own: <cmath> promises no M_PI (mingw's defines it only on request).
+static const double pi = 3.14159265358979323846;
+
 // A random fraction 0.000..0.999 in steps of a thousandth.
 static double nextThousandth()
 {
@@ -27,7 +30,7 @@ void spawnSmoke(float x, float y, unsigned texture)
 
     double direction = nextThousandth();
     double speed = nextThousandth();
-    double theta = 2 * M_PI * direction;
+    double theta = 2 * pi * direction;
     double f = speed + 1;
     p.dx = static_cast<float>(std::sin(theta) * f * 0.00025);
     p.dy = static_cast<float>(-std::cos(theta) * f * 0.00025);
