@@ -1,0 +1,68 @@
+#!/bin/sh
+# Checks the Windows build end to end: builds the zip (into a temporary
+# folder; the library builds are cached in build-windows/ as usual),
+# unpacks it, checks its layout and that every DLL the game or a shipped
+# DLL imports is either shipped or Windows' own, then plays it under wine
+# on an X display of its own (scripts/windows-wine-play.sh).
+#
+#   sh scripts/check-windows.sh
+set -e
+cd "$(dirname "$0")/.."
+root=$PWD
+scripts/install-deps.sh scripts/packages-windows.txt scripts/packages-windows-test.txt
+. "$root/scripts/windows-dlls.sh"
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() {
+    echo "check-windows: FAILED: $*" >&2
+    exit 1
+}
+
+sh scripts/build-windows.sh "$tmp/dist"
+
+echo "== checking the zip"
+set -- "$tmp"/dist/*
+[ $# -eq 1 ] || fail "the build wrote $# files, not one zip: $*"
+zip=$1
+version=$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ "$(basename "$zip")" = "vantrel-$version-win64.zip" ] || fail "the zip is named $(basename "$zip")"
+mkdir "$tmp/unpacked"
+(cd "$tmp/unpacked" && unzip -q "$zip")
+[ "$(ls "$tmp/unpacked")" = vantrel ] || fail "the zip does not hold exactly one folder vantrel/"
+game=$tmp/unpacked/vantrel
+
+for f in vantrel.exe README.txt licences/vantrel.txt licences/font-bitstream-vera.txt licences/zlib.txt \
+    licences/libpng.txt licences/SDL-1.2-LGPL-2.1.txt licences/SDL-1.2-source.txt; do
+    [ -s "$game/$f" ] || fail "the zip has no $f"
+done
+diff -r "$root/data" "$game/data" >/dev/null || fail "the zip's data/ differs from the project's"
+x86_64-w64-mingw32-objdump -f "$game/vantrel.exe" | grep -q 'file format pei-x86-64' ||
+    fail "vantrel.exe is not a 64-bit Windows program"
+
+# Every import of every program and DLL in the folder is shipped beside it
+# or comes with Windows, and every shipped DLL is imported by something.
+imported=""
+for pe in "$game"/*.exe "$game"/*.dll; do
+    [ -f "$pe" ] || continue
+    for dll in $(peImports "$pe"); do
+        imported="$imported $dll"
+        windowsOwnDll "$dll" && continue
+        [ -n "$(find "$game" -maxdepth 1 -iname "$dll")" ] ||
+            fail "$(basename "$pe") imports $dll, which is neither shipped nor Windows' own"
+    done
+done
+for dll in "$game"/*.dll; do
+    [ -f "$dll" ] || continue
+    name=$(basename "$dll" | tr 'A-Z' 'a-z')
+    case " $imported " in
+        *" $name "*) ;;
+        *) fail "$name is shipped but nothing imports it" ;;
+    esac
+done
+echo "imports: $(echo $imported | tr ' ' '\n' | sort -u | tr '\n' ' ')"
+
+echo "== playing it under wine"
+# A display of our own, whatever DISPLAY the caller has.
+env -u DISPLAY WINEPREFIX="$tmp/wine" sh scripts/with-display.sh sh scripts/windows-wine-play.sh "$game"
+echo "check-windows: passed ($(du -k "$zip" | cut -f1) kB zip)"
