@@ -32,7 +32,8 @@ fail() {
     echo "build-windows: $*" >&2
     exit 1
 }
-step() { echo "== $*"; }
+started=$(date +%s)
+step() { echo "== $* (at $(($(date +%s) - started)) s)"; }
 
 scripts/install-deps.sh scripts/packages-windows.txt
 . "$root/scripts/windows-dlls.sh"
@@ -59,7 +60,7 @@ privateApt() {
     $tool -q -o Dir::Etc::SourceList="$aptDir/sources.list" \
         -o Dir::Etc::SourceParts="$aptDir/sources.list.d" \
         -o Dir::State::Lists="$aptDir/lists" -o Dir::Cache="$aptDir/cache" \
-        -o Debug::NoLocking=1 $sandbox "$@"
+        $sandbox "$@"
 }
 
 step "Debian $suite main: source index"
@@ -264,4 +265,4 @@ crlf "$work/sdl-source.txt" "$dest/licences/SDL-1.2-source.txt"
 rm -f "$work/$zipName"
 (cd "$stage" && zip -q -r -X "$work/$zipName" vantrel)
 mv "$work/$zipName" "$out/$zipName"
-echo "wrote $out/$zipName ($(du -k "$out/$zipName" | cut -f1) kB)"
+echo "wrote $out/$zipName ($(du -k "$out/$zipName" | cut -f1) kB, $(($(date +%s) - started)) s)"
