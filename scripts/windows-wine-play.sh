@@ -6,8 +6,9 @@
 #   - Enter starts a match: the card column with three faces, and the three
 #     cars in their colours on the grid;
 #   - Escape goes back to the menu, Escape again ends it with status 0;
-#   - started from a folder without data/, it still comes up, and Escape
-#     ends it with status 0.
+#   - with a damaged picture (libpng's error path, a longjmp through
+#     mingw's runtime) the menu still comes up, and so it does without
+#     data/ at all; Escape ends both with status 0.
 #
 #   WINEPREFIX=/new/folder sh scripts/windows-wine-play.sh GAME_FOLDER
 #
@@ -107,12 +108,16 @@ startGame "$game"
 name=$(xdotool getwindowname "$win")
 [ "$name" = "Vantrel 1.0 - https://vantrel.example" ] || fail "the caption is '$name'"
 xdotool getwindowgeometry "$win" | grep -q 'Geometry: 960x768' || fail "the window is not 960 x 768"
-# The logo (orange letters) over the top band, the board's grass below.
+# The logo's orange letters at the top.
+logoDrawn() {
+    set -- $(rgb 300x80+300+60)
+    [ "$1" -gt $(($3 + 40)) ]
+}
+# The logo over the top band, which darkens the board's grass.
 menuDrawn() {
     logo=$(brightness 300x80+300+60)
     band=$(brightness 90x190+0+0)
-    set -- $(rgb 300x80+300+60)
-    awk "BEGIN { exit !($logo > $band + 0.1 && $1 > $3 + 40) }"
+    logoDrawn && awk "BEGIN { exit !($logo > $band + 0.1) }"
 }
 waitFor 100 menuDrawn || fail "no menu with its logo (logo $logo, band $band)"
 echo "menu drawn"
@@ -144,6 +149,20 @@ waitFor 100 menuDrawn || fail "Escape did not return to the menu"
 xdotool key Escape
 endsWithStatus0 "Escape on the menu"
 echo "menu again, then status 0"
+
+# --- A damaged board picture: a byte of its pixel data changed, so that
+# libpng stops on the chunk's checksum. The rest is drawn as usual. ---
+mkdir "$work/damaged"
+cp "$game"/*.exe "$game"/*.dll "$work/damaged/"
+cp -R "$game/data" "$work/damaged/data"
+size=$(wc -c <"$work/damaged/data/board.png")
+printf '\377' | dd of="$work/damaged/data/board.png" bs=1 seek=$((size / 2)) conv=notrunc 2>/dev/null
+startGame "$work/damaged"
+waitFor 100 logoDrawn || fail "with a damaged board picture: no menu with its logo"
+grep -q 'board.png' "$work/game.log" || fail "with a damaged board picture: nothing said about it ($(cat "$work/game.log"))"
+xdotool key Escape
+endsWithStatus0 "with a damaged board picture"
+echo "a damaged picture: menu, then status 0"
 
 # --- Without data/: the game still comes up and ends as usual. ---
 mkdir "$work/nodata"
