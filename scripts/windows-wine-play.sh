@@ -150,13 +150,15 @@ xdotool key Escape
 endsWithStatus0 "Escape on the menu"
 echo "menu again, then status 0"
 
-# --- A damaged board picture: a byte of its pixel data changed, so that
-# libpng stops on the chunk's checksum. The rest is drawn as usual. ---
+# --- A damaged board picture: a byte in the middle of its pixel data
+# inverted, so that libpng stops on the chunk's checksum. The rest is drawn
+# as usual. ---
 mkdir "$work/damaged"
 cp "$game"/*.exe "$game"/*.dll "$work/damaged/"
 cp -R "$game/data" "$work/damaged/data"
 size=$(wc -c <"$work/damaged/data/board.png")
-printf '\377' | dd of="$work/damaged/data/board.png" bs=1 seek=$((size / 2)) conv=notrunc 2>/dev/null
+byte=$(od -An -tu1 -j $((size / 2)) -N 1 "$work/damaged/data/board.png")
+printf "\\$(printf '%o' $((255 - byte)))" | dd of="$work/damaged/data/board.png" bs=1 seek=$((size / 2)) conv=notrunc 2>/dev/null
 startGame "$work/damaged"
 waitFor 100 logoDrawn || fail "with a damaged board picture: no menu with its logo"
 grep -q 'board.png' "$work/game.log" || fail "with a damaged board picture: nothing said about it ($(cat "$work/game.log"))"
