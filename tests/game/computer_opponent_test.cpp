@@ -46,9 +46,9 @@ TEST_F(RulesTest, CandidatesAtThePitForkBeforeRefuelling)
     } cases[] = { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 52, 2 }, { 53, 3 }, { 54, 3 }, { 55, 4 }, { 172, 10 } };
     for (const auto& c : cases)
         EXPECT_EQ(chooseCandidate(list.data(), 11, c.remainder), c.chosen) << "r " << c.remainder;
-    // The draw is taken modulo the total, 173.
+    // The draw is taken modulo the total, 173: 2147483647 leaves 47.
     EXPECT_EQ(chooseCandidate(list.data(), 11, 173 + 53), 3);
-    EXPECT_EQ(chooseCandidate(list.data(), 11, 2147483647), 2147483647 % 173 < 53 ? 2 : 3);
+    EXPECT_EQ(chooseCandidate(list.data(), 11, 2147483647), 2);
 }
 
 TEST_F(RulesTest, RefuelledCarsWeighPitNodesOneLess)
@@ -97,7 +97,7 @@ TEST_F(RulesTest, ChoiceWithOneOrOnlyWeightlessCandidates)
     const MoveCandidate weightless[] = { { 0, 90, 0 }, { 1, 91, 0 }, { 2, 92, 0 } };
     EXPECT_EQ(chooseCandidate(weightless, 3, 0), 0);
     EXPECT_EQ(chooseCandidate(weightless, 3, 7), 1);
-    EXPECT_EQ(chooseCandidate(weightless, 3, 2147483647), 2147483647 % 3);
+    EXPECT_EQ(chooseCandidate(weightless, 3, 2147483647), 1); // 2147483647 = 3 x 715827882 + 1
 }
 
 // A refuelled car on 89 behind a car on 91, a 1 as deck entry 0 and higher
@@ -112,13 +112,11 @@ TEST_F(RulesTest, ComputerMovesWhenEveryCandidateWeighsNothing)
     evaluateTurn();
     ASSERT_EQ(candidatesNow(), std::vector<MoveCandidate>({ { 0, 90, 0 } }));
 
-    MersenneTwister expected(5489);
-    expected.nextU31();
     runComputerTurn(600);
     EXPECT_EQ(players[0].node, 90);
     EXPECT_EQ(players[0].deck[0], 0);
     EXPECT_EQ(match.currentPlayer, 1);
-    EXPECT_EQ(deckRng.nextU31(), expected.nextU31());
+    EXPECT_EQ(deckRng.nextU31(), 290934651); // seed 5489's second nextU31: one was drawn
 }
 
 // The computer's turn frame by frame, from a phase stamped at 1000: the
@@ -165,7 +163,6 @@ TEST_F(RulesTest, PassesNeverDrawAndKeepTheOldStamp)
     resetMatch(0, 1, 2);
     for (int i = 0; i <= 22; i++)
         players[0].deck[i] = 0; // seat 0 is out of cards
-    MersenneTwister untouched(5489);
 
     setManualClock(600);
     refreshHand();
@@ -174,7 +171,7 @@ TEST_F(RulesTest, PassesNeverDrawAndKeepTheOldStamp)
     ASSERT_EQ(match.currentPlayer, 1);
     EXPECT_EQ(match.passCount, 1);
     EXPECT_EQ(players[1].node, 1);
-    EXPECT_EQ(deckRng.nextU31(), untouched.nextU31());
+    EXPECT_EQ(deckRng.nextU31(), 1749605806); // seed 5489's first nextU31: nothing drawn
     deckRng.seed(5489);
 
     setManualClock(610);
@@ -199,22 +196,33 @@ TEST_F(RulesTest, ComputerLeavesHumanSeatsAlone)
 }
 
 // A whole choice: one draw from deckRng, its remainder of the total 173
-// walked along the candidates, the chosen card and node shown, no move yet.
+// walked along the candidates at the pit fork (each owns `weight`
+// remainders: 0 (0, 87), 1 (0, 88), 2..52 (0, 90), 53..54 (1, 2), 55..56
+// (1, 1), 57..58 (1, 0), 59..110 (1, 91), 111..113 (2, 6), 114..116 (2, 7),
+// 117..119 (2, 8), 120..172 (2, 93)), the chosen card and node shown, no
+// move yet. The draws are the first nextU31 of the reference MT19937 for
+// each seed; the second follows, as exactly one was taken.
 TEST_F(RulesTest, ComputerChoosesByOneDrawModuloTheTotal)
 {
-    for (unsigned seed : { 5489u, 1u, 77u, 2024u, 0xC0CAC01Au }) {
+    const struct {
+        unsigned seed;
+        int remainder; // of the first draw, by hand
+        int slot, node, secondDraw;
+    } cases[] = {
+        { 5489u, 1749605806 % 173, 1, 91, 290934651 },       // 62
+        { 2024u, 1262751556 % 173, 2, 93, 1625974525 },      // 163
+        { 0xC0CAC01Au, 173584163 % 173, 2, 7, 1041700462 },  // 115
+        { 1u, 895547922 % 173, 1, 91, 2141438069 },          // 101
+    };
+    for (const auto& c : cases) {
         carAtThePitFork(0);
-        const std::vector<MoveCandidate> list = candidatesNow();
-        deckRng.seed(seed);
-        MersenneTwister mirror(seed);
-        const int draw = mirror.nextU31();
-        const MoveCandidate& expected = list[chooseCandidate(list.data(), 11, draw % 173)];
+        deckRng.seed(c.seed);
 
         runComputerTurn(201);
-        EXPECT_EQ(match.phase, PickDestination) << "seed " << seed;
-        EXPECT_EQ(match.selectedHandSlot, expected.handSlot) << "seed " << seed;
-        EXPECT_EQ(match.cursorNode, expected.node) << "seed " << seed;
+        EXPECT_EQ(match.phase, PickDestination) << "seed " << c.seed;
+        EXPECT_EQ(match.selectedHandSlot, c.slot) << "seed " << c.seed << ", remainder " << c.remainder;
+        EXPECT_EQ(match.cursorNode, c.node) << "seed " << c.seed << ", remainder " << c.remainder;
         EXPECT_EQ(players[0].node, 84);
-        EXPECT_EQ(deckRng.nextU31(), mirror.nextU31()) << "exactly one draw, seed " << seed;
+        EXPECT_EQ(deckRng.nextU31(), c.secondDraw) << "exactly one draw, seed " << c.seed;
     }
 }

@@ -1,20 +1,16 @@
 #include "game/board.h"
 #include "rules_fixture.h"
 
-#include <random>
-
-// The deal recomputed with the standard library's MT19937: six each of
-// 1..5 and five 6s, then 105 swaps of entries a and b, a drawn before b.
-static void referenceDeal(std::mt19937& rng, int deck[DECK_SIZE])
-{
-    for (int i = 0; i < DECK_SIZE; i++)
-        deck[i] = i / 6 + 1;
-    for (int swap = 0; swap < 105; swap++) {
-        std::uint32_t a = rng() % 35;
-        std::uint32_t b = rng() % 35;
-        std::swap(deck[a], deck[b]);
-    }
-}
+// The three decks of the first match of a run (deckRng at seed 5489, no
+// menu frame before it), worked out from the reference MT19937 sequence:
+// six each of 1..5 and five 6s, then 105 swaps per seat, a drawn before b.
+// The first swap takes 3499211612 mod 35 = 22 and 581869302 mod 35 = 7,
+// so seat 0's entries 22 and 7 (a 4 and a 2 as dealt) trade places.
+static const int firstDecks[SEAT_COUNT][DECK_SIZE] = {
+    { 5, 5, 3, 5, 6, 1, 1, 2, 6, 6, 4, 2, 3, 2, 5, 6, 3, 5, 5, 2, 6, 4, 2, 4, 3, 1, 3, 4, 2, 4, 4, 1, 3, 1, 1 },
+    { 1, 1, 5, 4, 2, 5, 2, 6, 1, 3, 1, 6, 3, 5, 3, 6, 3, 3, 3, 2, 5, 2, 1, 2, 4, 4, 4, 5, 5, 6, 4, 6, 4, 2, 1 },
+    { 6, 5, 2, 5, 1, 3, 6, 5, 2, 2, 4, 3, 6, 1, 2, 3, 4, 3, 5, 2, 4, 5, 5, 1, 1, 4, 1, 4, 1, 3, 6, 6, 2, 4, 3 },
+};
 
 TEST_F(RulesTest, InitPlayerDealsAndResetsTheSeat)
 {
@@ -43,11 +39,12 @@ TEST_F(RulesTest, InitPlayerDealsAndResetsTheSeat)
         EXPECT_EQ(count[v], 6) << v;
     EXPECT_EQ(count[6], 5);
 
-    // Exactly 210 draws were taken.
-    MersenneTwister after(5489);
-    for (int i = 0; i < 210; i++)
-        after.nextU32();
-    EXPECT_EQ(deckRng.nextU32(), after.nextU32());
+    // From a fresh generator any seat is dealt what seat 0 gets first.
+    for (int i = 0; i < DECK_SIZE; i++)
+        ASSERT_EQ(p.deck[i], firstDecks[0][i]) << "entry " << i;
+    // Exactly 210 draws were taken: the reference sequence's 211th value
+    // comes next.
+    EXPECT_EQ(deckRng.nextU32(), 2585492744u);
 }
 
 TEST_F(RulesTest, StartNewGameDealsSeatsInOrderFromOneGenerator)
@@ -60,12 +57,9 @@ TEST_F(RulesTest, StartNewGameDealsSeatsInOrderFromOneGenerator)
     setManualClock(4321);
     startNewGame(1);
 
-    std::mt19937 reference(5489);
     for (int seat = 0; seat < SEAT_COUNT; seat++) {
-        int deck[DECK_SIZE];
-        referenceDeal(reference, deck);
         for (int i = 0; i < DECK_SIZE; i++)
-            ASSERT_EQ(players[seat].deck[i], deck[i]) << "seat " << seat << " entry " << i;
+            ASSERT_EQ(players[seat].deck[i], firstDecks[seat][i]) << "seat " << seat << " entry " << i;
         EXPECT_EQ(players[seat].node, seat);
         EXPECT_EQ(players[seat].lap, -1);
     }

@@ -23,6 +23,14 @@ printf '%s\n' "$out" | grep -v -q -E '^(deck|move [0-2] [0-2] [1-6]( -?[0-9]+){2
     fail "unexpected trace line"
 printf '%s\n' "$out" | tail -n 1 | grep -q '^end ' || fail "trace does not end with end"
 
+# The first deal of a run, worked out from the reference MT19937 sequence
+# of seed 5489 (the rules' shuffle: 105 swaps a seat, a drawn before b),
+# without and after three menu frames (three draws discarded).
+[ "$("$sim" | head -n 1)" = "deck 0 5 5 3 5 6 1 1 2 6 6 4 2 3 2 5 6 3 5 5 2 6 4 2 4 3 1 3 4 2 4 4 1 3 1 1" ] ||
+    fail "the first deal of a run"
+[ "$(printf '%s\n' "$out" | sed -n 3p)" = "deck 2 6 1 1 2 6 5 5 1 5 3 5 2 1 4 1 2 3 6 4 4 3 4 3 5 2 6 3 5 1 2 3 4 4 6 2" ] ||
+    fail "the first deal after three menu frames"
+
 # One process with two matches continues the generator like two runs cannot.
 again=$("$sim" --matches 2 --menu-frames 3)
 [ "$out" = "$again" ] || fail "the trace is not repeatable"

@@ -1,5 +1,6 @@
 // vantrel-sim: plays all-computer matches headlessly with the game's own
 // rules and prints the event trace or a summary table.
+#include "sim_check.h"
 #include "sim_invariants.h"
 #include "sim_match.h"
 #include "sim_options.h"
@@ -27,14 +28,21 @@ int main(int argc, char** argv)
     std::string* tracing = options.summary ? nullptr : &trace;
     auto start = std::chrono::steady_clock::now();
 
+    SimCheck check;
     for (std::uint32_t m = 0; m < options.matches; m++) {
         runMenuFrames(options.menuFrames);
-        addToTally(tally, playSimMatch(tracing, 1));
+        addToTally(tally, playSimMatch(tracing, 1, options.check ? &check : nullptr));
         if (options.check) {
-            std::string broken = checkMatchInvariants(simLedger);
+            // A fault in a move is named with its frame; the invariants
+            // are looked at after the match.
+            std::string broken;
+            if (!check.broken.empty())
+                broken = "match " + std::to_string(m + 1) + ", " + check.broken;
+            else if (std::string invariant = checkMatchInvariants(simLedger); !invariant.empty())
+                broken = "after match " + std::to_string(m + 1) + ": " + invariant;
             if (!broken.empty()) {
                 std::fflush(stdout);
-                std::fprintf(stderr, "vantrel-sim: after match %u: %s\n", m + 1, broken.c_str());
+                std::fprintf(stderr, "vantrel-sim: %s\n", broken.c_str());
                 return 1;
             }
         }

@@ -1,4 +1,5 @@
 #include "sim_match.h"
+#include "sim_check.h"
 #include "sim_invariants.h"
 
 #include "game/computer_opponent.h"
@@ -14,9 +15,11 @@
 // row end it. Guards the loop against a rules fault.
 enum { MAX_MATCH_FRAMES = 1000000 };
 
-int runMatchFrame(int now, std::string* trace)
+int runMatchFrame(int now, std::string* trace, SimCheck* check)
 {
     const FrameEvents events = runRuleSteps(now);
+    if (check)
+        checkFrame(*check, now, events);
     const MoveMade& move = events.move;
     if (move.seat != -1) {
         simLedger.moves[move.seat]++;
@@ -57,7 +60,7 @@ void runMenuFrames(std::uint32_t count)
         deckRng.nextU31();
 }
 
-SimMatchResult playSimMatch(std::string* trace, int jumpClock)
+SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check)
 {
     // Every time the rules keep is restamped by startNewGame, so each match
     // may start its clock at 0; this keeps long runs clear of overflow.
@@ -66,13 +69,15 @@ SimMatchResult playSimMatch(std::string* trace, int jumpClock)
     simLedger = SimLedger{};
     if (trace)
         traceDeal(*trace);
+    if (check)
+        startCheckedMatch(*check);
 
     SimMatchResult result = { 0, 0, 0, 0 };
     int now = 0;
     while (match.phase != GameOver) {
         now = jumpClock ? nextEventFrame(now) : now + SIM_FRAME_MS;
         setManualClock(now);
-        result.moves += runMatchFrame(now, trace);
+        result.moves += runMatchFrame(now, trace, check);
         if (++result.frames > MAX_MATCH_FRAMES) {
             std::fprintf(stderr, "vantrel-sim: a match did not end after %d frames\n", MAX_MATCH_FRAMES);
             std::abort();

@@ -2,16 +2,19 @@
 #include <cstdint>
 #include <string>
 
+struct SimCheck;
+
 // Headless all-computer matches, driven exactly as the match screen drives
 // them, one frame every 10 ms of a manual clock.
 
 enum { SIM_FRAME_MS = 10 };
 
 // The rule steps of one match frame at time `now` (runRuleSteps, as the
-// match screen runs them). The clock must read `now`. Keeps simLedger and
-// appends the frame's events to `trace` unless it is null. Returns the
+// match screen runs them). The clock must read `now`. Keeps simLedger,
+// appends the frame's events to `trace` unless it is null and checks them
+// move by move with `check` unless it is null (sim_check.h). Returns the
 // number of moves made (0 or 1).
-int runMatchFrame(int now, std::string* trace);
+int runMatchFrame(int now, std::string* trace, SimCheck* check = nullptr);
 
 // The time of the next frame at which something can happen, after the
 // frame at `lastFrame`: the first frame on the 10 ms grid past the time at
@@ -32,8 +35,10 @@ struct SimMatchResult {
 
 // One match: the clock starts at 0, startNewGame(0) (all seats computer,
 // currentPlayer carried over), then frames until GameOver; frame by frame,
-// or jumping to the next frame that can change something.
-SimMatchResult playSimMatch(std::string* trace, int jumpClock);
+// or jumping to the next frame that can change something. With a `check`,
+// every frame is checked as it comes; check->broken then holds the first
+// fault found.
+SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check = nullptr);
 
 // The trace lines, each ending in a newline.
 void traceDeal(std::string& trace);

@@ -9,8 +9,10 @@ const char* simUsage()
            "                   as K frames of the menu screen would (default 0)\n"
            "  --matches N      play N all-computer matches in a row (default 1)\n"
            "  --summary        print a table of results and speed instead of the trace\n"
-           "  --check          check the rules' invariants after every match; stop\n"
-           "                   with status 1 and say what broke if one does not hold\n"
+           "  --check          check every move and pass as it is made (by walking the\n"
+           "                   board's links) and the rules' invariants after every\n"
+           "                   match; stop with status 1 at the first fault, naming\n"
+           "                   its match and frame\n"
            "  --help           print this text\n"
            "trace lines: deck S v0..v34 | move S SLOT VALUE FROM TO LAP REFUELLED |\n"
            "             pass S | end W\n";

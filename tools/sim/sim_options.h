@@ -7,7 +7,7 @@ struct SimOptions {
     std::uint32_t menuFrames; // deckRng draws discarded before each match
     std::uint32_t matches;    // matches played one after another
     int summary;              // 1: a table instead of the event trace
-    int check;                // 1: check the rules' invariants after every match
+    int check;                // 1: check every move, and the rules' invariants after every match
     int help;                 // 1: print the usage and stop
 };
 
