@@ -43,10 +43,25 @@ void loadGameTextures()
     smokeTexture = loadTexture("data/smoke.png", 1);
 }
 
+// VANTREL_CLOCK_OFFSET_MS starts the clock that many milliseconds on, to
+// try in minutes what the game does after weeks of running.
+static void applyClockOffset()
+{
+    const char* text = std::getenv("VANTREL_CLOCK_OFFSET_MS");
+    if (text == nullptr)
+        return;
+    unsigned offset = 0;
+    if (parseClockOffset(text, &offset))
+        setClockOffset(offset);
+    else
+        std::fprintf(stderr, "VANTREL_CLOCK_OFFSET_MS=%s is not a number of milliseconds from 0 to 4294967295; ignored\n", text);
+}
+
 void startGame(int argumentCount)
 {
     effectsRng.seed(0xC0CAC01Au);
     bindClock(sdlTicks);
+    applyClockOffset();
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
         std::fprintf(stderr, "Video initialization failed: %s\n", SDL_GetError());

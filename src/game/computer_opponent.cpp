@@ -2,6 +2,7 @@
 
 #include "game/match_state.h"
 #include "game/move_search.h"
+#include "util/clock.h"
 #include "util/mersenne_twister.h"
 
 // Favoured nodes: the first fork and the starts of the short arcs, the
@@ -80,7 +81,7 @@ MoveMade runComputerTurn(int now)
 {
     if (!computerIsToMove())
         return noMove();
-    int elapsed = now - match.phaseStartTime;
+    int elapsed = ticksSince(now, match.phaseStartTime);
 
     if (elapsed > COMPUTER_CHOICE_DELAY && match.selectedHandSlot == -1 && match.phase == PickCard) {
         MoveCandidate candidates[MAX_MOVE_CANDIDATES];
@@ -106,11 +107,11 @@ int computerStepDueAfter(int& dueAfter)
     if (!computerIsToMove())
         return 0;
     if (match.phase == PickCard && match.selectedHandSlot == -1) {
-        dueAfter = match.phaseStartTime + COMPUTER_CHOICE_DELAY;
+        dueAfter = ticksAfter(match.phaseStartTime, COMPUTER_CHOICE_DELAY);
         return 1;
     }
     if (match.phase == PickDestination) {
-        dueAfter = match.phaseStartTime + COMPUTER_MOVE_DELAY;
+        dueAfter = ticksAfter(match.phaseStartTime, COMPUTER_MOVE_DELAY);
         return 1;
     }
     return 0;

@@ -5,8 +5,9 @@
 // more than COMPUTER_CHOICE_DELAY ms, then picks card and destination
 // together by one weighted draw from deckRng over every legal move, shows
 // the choice, and moves once more than COMPUTER_MOVE_DELAY ms have passed
-// (both counted from phaseStartTime). With elapsed = now - phaseStartTime,
-// on a computer seat whose hand this turn's evaluation found playable:
+// (both counted from phaseStartTime). With elapsed = ticksSince(now,
+// phaseStartTime), right across the clock's wraps, on a computer seat
+// whose hand this turn's evaluation found playable:
 //
 //   elapsed <= 200             nothing
 //   elapsed  > 200, no choice  build candidates, one draw, PickDestination

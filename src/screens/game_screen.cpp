@@ -28,13 +28,17 @@ static const double PULSE = 0.00345; // radians per ms: one beat in about 1.8 s
 
 int catchUpSteps(int now)
 {
-    if (now - animationClock > LONGEST_GAP_MS) {
+    // The steps leave the animation clock at most 9 ms past now; a clock
+    // more than a second off either way has been away (on the menu, or
+    // never started), however the ticks wrapped meanwhile.
+    int behind = ticksSince(now, animationClock);
+    if (behind > LONGEST_GAP_MS || behind < -LONGEST_GAP_MS) {
         animationClock = now;
         return 0;
     }
     int steps = 0;
-    while (animationClock < now) {
-        animationClock += STEP_MS;
+    while (ticksSince(now, animationClock) > 0) {
+        animationClock = ticksAfter(animationClock, STEP_MS);
         steps++;
     }
     return steps;
@@ -76,7 +80,7 @@ int layoutCardColumn(const Player& p, float s, CardPlacement placements[DECK_SIZ
 
 int messageAlpha(int now, int messageTime)
 {
-    double d = (now - messageTime) / 1500.0;
+    double d = ticksSince(now, messageTime) / 1500.0;
     if (d > 1)
         return -1;
     if (d < 0)
@@ -128,7 +132,7 @@ static void drawMarks(int now)
         int node = match.destinations[k];
         if (node == -1)
             continue;
-        float d = static_cast<float>(24 + 2 * std::sin(PULSE * (now + 100 * k)));
+        float d = static_cast<float>(24 + 2 * std::sin(PULSE * (static_cast<double>(now) + 100 * k)));
         drawSprite(circleTexture, boardNodes[node].x, boardNodes[node].y, d, d, 0x7FFFFFFF);
     }
     if (match.selectedHandSlot != -1)
@@ -183,7 +187,7 @@ static void drawMessage(int now)
     if (alpha < 0)
         return;
     // It rises by 20 units while it fades, over a black shadow.
-    float rise = 20 * ((now - match.messageTime) / 1500.0f);
+    float rise = 20 * (static_cast<float>(ticksSince(now, match.messageTime)) / 1500.0f);
     ArgbColor a = static_cast<ArgbColor>(alpha) << 24;
     gameFont.drawText(match.message, 204, 260 - rise, a, 48);
     gameFont.drawText(match.message, 200, 256 - rise, a | 0xFFFFFF, 48);
@@ -195,7 +199,7 @@ void drawMatchFrame(int now)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawSprite(boardTexture, 256, 256, 512, 512, WHITE);
 
-    float s = slideFactor(now - match.phaseStartTime, players[match.currentPlayer].isComputer, match.phase);
+    float s = slideFactor(ticksSince(now, match.phaseStartTime), players[match.currentPlayer].isComputer, match.phase);
     drawCardColumn(s);
 
     // The rules may end the turn here; what follows already shows the

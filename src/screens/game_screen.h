@@ -9,8 +9,9 @@ extern int animationClock;
 
 // Moves animationClock on toward `now` and returns the number of 10 ms
 // animation steps to run before drawing. 0 means nothing is due: the clock
-// is already at or past now, or the screen has been away for more than a
-// second, in which case it jumps to now and nothing is replayed.
+// is already at or past now, or it is more than a second off either way
+// (the screen has been away, or the clock has never run), in which case it
+// jumps to now and nothing is replayed. Right across the clock's wraps.
 int catchUpSteps(int now);
 
 // How far the hand has slid in, 0 to 1 with an ease in and out: over

@@ -3,10 +3,30 @@
 // The one clock the rules read: milliseconds since start, as a signed
 // 32-bit value. The game binds it to SDL_GetTicks; tests and tools bind it
 // to a clock they set themselves, so a match replays exactly.
+//
+// The clock wraps. SDL_GetTicks is 32 bits of milliseconds: read as an int
+// it turns negative after 2^31 ms (24.8 days) and it starts again at 0
+// after 2^32 ms (49.7 days). So two times are never compared with < or >
+// and never subtracted as ints: ticksSince takes the difference in
+// unsigned 32-bit arithmetic and reads it as signed, as long-running
+// systems compare their tick counters. That is right across both wraps
+// whenever the two times lie less than 2^31 ms apart.
 typedef int (*ClockSource)();
 
 void bindClock(ClockSource source);
 int clockTicks();
+
+// Milliseconds from `then` to `now`: negative when then is later.
+int ticksSince(int now, int then);
+// The time `ms` milliseconds after `time` (before it for a negative ms).
+int ticksAfter(int time, int ms);
+
+// Added to every reading of the clock (0 at start), so that the game can
+// be started as if it had been running for weeks.
+void setClockOffset(unsigned offsetMs);
+// Reads an offset in milliseconds: decimal digits, 0 to 4294967295.
+// Returns 1 and sets offsetMs, or 0 for anything else.
+int parseClockOffset(const char* text, unsigned* offsetMs);
 
 // A clock that only moves when told to, for tests and the simulator.
 void useManualClock(int startMs);

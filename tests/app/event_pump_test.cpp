@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -169,6 +170,40 @@ TEST_F(EventPump, EscapeOnTheMenuQuits)
             pumpEvents();
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The real loop, a match of three computer seats started a few seconds
+// before each wrap of the clock (past 2^31 ms the int turns negative, past
+// 2^32 ms the ticks start again at 0): it plays on across the wrap, Escape
+// returns to the menu and Escape there ends the game with status 0.
+TEST_F(EventPump, AcrossTheClockWrapsAMatchPlaysOnAndEscapeQuits)
+{
+    for (int start : { 2147483647 - 3000, -3000 }) {
+        EXPECT_EXIT(
+            {
+                useManualClock(start);
+                startNewGame(0);
+                int moves = 0;
+                // 6 s of play: a dozen moves, nobody near the finish.
+                for (int pass = 0; pass < 120; pass++) {
+                    int seat = match.currentPlayer;
+                    advanceManualClock(50);
+                    runLoopPass();
+                    moves += match.currentPlayer != seat;
+                }
+                if (moves < 8)
+                    std::exit(3); // the match stalled at the wrap
+                pushKey(SDL_KEYUP, SDLK_ESCAPE);
+                runLoopPass();
+                if (match.phase != Menu)
+                    std::exit(4);
+                pushKey(SDL_KEYUP, SDLK_ESCAPE);
+                runLoopPass();
+                std::exit(5); // still running
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "start " << start;
+    }
 }
 
 TEST_F(EventPump, TheCloseRequestQuits)

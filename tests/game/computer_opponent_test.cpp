@@ -2,6 +2,7 @@
 #include "game/hand.h"
 #include "game/turn.h"
 #include "rules_fixture.h"
+#include "util/clock.h"
 
 static bool operator==(const MoveCandidate& a, const MoveCandidate& b)
 {
@@ -119,41 +120,47 @@ TEST_F(RulesTest, ComputerMovesWhenEveryCandidateWeighsNothing)
     EXPECT_EQ(deckRng.nextU31(), 290934651); // seed 5489's second nextU31: one was drawn
 }
 
-// The computer's turn frame by frame, from a phase stamped at 1000: the
-// choice in the first frame past 200 ms, the move in the first past 500 ms.
+// The computer's turn frame by frame, from a phase stamped at 1000 and at
+// times whose delays run across the clock's wraps (past 2^31 ms the int
+// turns negative, past 2^32 ms SDL_GetTicks starts again at 0): the choice
+// in the first frame past 200 ms, the move in the first past 500 ms.
 TEST_F(RulesTest, ComputerWaitsMoreThan200And500Milliseconds)
 {
-    resetMatch(0, 1, 2);
-    match.phaseStartTime = 1000;
-    refreshHand();
-    evaluateTurn();
-
+    const int stamps[] = { 1000, 2147483647 - 300, 2147483647 - 100, -400, -150 };
     const struct {
-        int now;
+        int after;
         GamePhase phase;
         int moved;
     } frames[] = {
-        { 1010, PickCard, 0 },        { 1200, PickCard, 0 },        { 1201, PickDestination, 0 },
-        { 1300, PickDestination, 0 }, { 1500, PickDestination, 0 }, { 1501, PickCard, 1 },
+        { 10, PickCard, 0 },        { 200, PickCard, 0 },        { 201, PickDestination, 0 },
+        { 300, PickDestination, 0 }, { 500, PickDestination, 0 }, { 501, PickCard, 1 },
     };
-    int chosenNode = -1;
-    for (const auto& f : frames) {
-        setManualClock(f.now);
+    for (int stamp : stamps) {
+        resetMatch(0, 1, 2);
+        match.phaseStartTime = stamp;
         refreshHand();
-        refreshDestinations();
-        runComputerTurn(f.now);
-        EXPECT_EQ(match.phase, f.phase) << "at " << f.now;
-        EXPECT_EQ(match.currentPlayer, f.moved ? 1 : 0) << "at " << f.now;
-        if (match.phase == PickDestination) {
-            EXPECT_EQ(match.phaseStartTime, 1000); // the choice does not restamp
-            EXPECT_NE(match.selectedHandSlot, -1);
-            if (chosenNode == -1)
-                chosenNode = match.cursorNode;
-            EXPECT_EQ(match.cursorNode, chosenNode);
+        evaluateTurn();
+
+        int chosenNode = -1;
+        for (const auto& f : frames) {
+            int now = ticksAfter(stamp, f.after);
+            setManualClock(now);
+            refreshHand();
+            refreshDestinations();
+            runComputerTurn(now);
+            EXPECT_EQ(match.phase, f.phase) << "stamp " << stamp << " + " << f.after;
+            EXPECT_EQ(match.currentPlayer, f.moved ? 1 : 0) << "stamp " << stamp << " + " << f.after;
+            if (match.phase == PickDestination) {
+                EXPECT_EQ(match.phaseStartTime, stamp); // the choice does not restamp
+                EXPECT_NE(match.selectedHandSlot, -1);
+                if (chosenNode == -1)
+                    chosenNode = match.cursorNode;
+                EXPECT_EQ(match.cursorNode, chosenNode);
+            }
         }
+        EXPECT_EQ(players[0].node, chosenNode) << "stamp " << stamp;
+        EXPECT_EQ(match.phaseStartTime, ticksAfter(stamp, 501)) << "stamp " << stamp;
     }
-    EXPECT_EQ(players[0].node, chosenNode);
-    EXPECT_EQ(match.phaseStartTime, 1501);
 }
 
 // After a pass the old stamp stands: the next computer seat may choose and

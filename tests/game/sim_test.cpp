@@ -85,13 +85,13 @@ static std::string describeState()
     return out.str();
 }
 
-static SimRunRecord runMatches(std::uint32_t menuFrames, int matches, int jumpClock)
+static SimRunRecord runMatches(std::uint32_t menuFrames, int matches, int jumpClock, int clockStart = 0)
 {
     resetMatch();
     SimRunRecord record;
     for (int m = 0; m < matches; m++) {
         runMenuFrames(menuFrames);
-        record.results.push_back(playSimMatch(&record.trace, jumpClock));
+        record.results.push_back(playSimMatch(&record.trace, jumpClock, nullptr, clockStart));
         record.finalStates.push_back(describeState()); // takes one draw, in both runs alike
     }
     return record;
@@ -112,6 +112,29 @@ TEST(SimMatch, JumpingTheClockEqualsFrameByFramePlay)
             EXPECT_EQ(jumped.results[m].endTime, stepped.results[m].endTime);
             EXPECT_LT(jumped.results[m].frames, stepped.results[m].frames);
             EXPECT_EQ(jumped.finalStates[m], stepped.finalStates[m]) << "match " << m;
+        }
+    }
+}
+
+// A match that starts just before the clock's int turns negative (2^31
+// ms) or just before it starts again at 0 (2^32 ms) plays on across the
+// wrap exactly as one started at 0: the same moves, the same waits.
+TEST(SimMatch, MatchesAcrossTheClockWrapsPlayAsFromZero)
+{
+    SimRunRecord fromZero = runMatches(3, 2, 0);
+    ASSERT_GT(fromZero.results[0].endTime, 5000) << "the matches must last past the wrap";
+    for (int start : { 2147483647 - 5000, -5000, -10 }) {
+        for (int jumpClock : { 0, 1 }) {
+            SimRunRecord run = runMatches(3, 2, jumpClock, start);
+            EXPECT_EQ(run.trace, fromZero.trace) << "start " << start << ", jumps " << jumpClock;
+            for (std::size_t m = 0; m < run.results.size(); m++) {
+                EXPECT_EQ(run.results[m].endTime, fromZero.results[m].endTime) << "start " << start;
+                // The time stamps differ by the start; the cars, the decks
+                // and the generator do not.
+                const std::string& state = run.finalStates[m];
+                const std::string& expected = fromZero.finalStates[m];
+                EXPECT_EQ(state.substr(state.find(" | ")), expected.substr(expected.find(" | "))) << "start " << start;
+            }
         }
     }
 }

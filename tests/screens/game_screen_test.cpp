@@ -1,5 +1,8 @@
 #include "screens/game_screen.h"
 
+#include "game/board.h"
+#include "game/hand.h"
+#include "game/turn.h"
 #include "screens/smoke.h"
 #include "test_window.h"
 #include "util/clock.h"
@@ -7,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -23,6 +27,19 @@ TEST(MatchPacing, CatchesUpInTenMillisecondStepsAndDropsLongGaps)
         { 1000, 2000, 100, 2000 }, // a whole second is still replayed
         { 1000, 2001, 0, 2001 },   // more than a second only resets the clock
         { 0, 3000, 0, 3000 },      // back from two seconds on the menu
+        // Across the wraps: past 2^31 ms the int turns negative, past 2^32
+        // ms the ticks start again at 0.
+        { 2147483640, -2147483641, 2, -2147483636 },
+        { 2147483000, -2147483296, 100, -2147483296 },
+        { -5, 4, 1, 5 },
+        { -30, 0, 3, 0 },
+        { -1000, 1, 0, 1 },
+        // The animation clock is never more than 9 ms ahead: ahead by more
+        // than a second it never ran (0 while the ticks are past 2^31), or
+        // the menu kept it waiting for over 24.8 days. Reset, not a stall.
+        { 0, -5000, 0, -5000 },
+        { 0, -2147483647, 0, -2147483647 },
+        { 1000, -1, 0, -1 },
     };
     for (const auto& c : cases) {
         animationClock = c.animationClockBefore;
@@ -113,8 +130,12 @@ TEST(MatchTexts, MessageFadesOutOverOneAndAHalfSeconds)
         { 0, 255 }, { 750, 127 }, { 800, 119 }, { 900, 102 }, { 1000, 85 }, { 1100, 68 },
         { 1500, 0 }, { 1501, -1 }, { 60000, -1 }, { -3, 255 },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(messageAlpha(10000 + c.age, 10000), c.alpha) << "age " << c.age;
+    // The same ages when the message was posted just before the clock's
+    // wraps.
+    for (int posted : { 10000, 2147483647 - 700, -700 }) {
+        for (const auto& c : cases)
+            EXPECT_EQ(messageAlpha(ticksAfter(posted, c.age), posted), c.alpha) << "posted " << posted << ", age " << c.age;
+    }
 }
 
 TEST(MatchTexts, PromptHidesForTheFirst256MsOfEvery2048)
@@ -127,6 +148,12 @@ TEST(MatchTexts, PromptHidesForTheFirst256MsOfEvery2048)
     };
     for (const auto& c : cases)
         EXPECT_EQ(promptBlinkOn(c.now), c.on) << c.now;
+
+    // 2^31 and 2^32 are whole periods: the blink goes on across both
+    // wraps exactly as it did before them.
+    for (int start : { 2147483647 - 4095, -4096 })
+        for (int t = 0; t < 8192; t++)
+            ASSERT_EQ(promptBlinkOn(ticksAfter(start, t)), promptBlinkOn(t)) << "start " << start << " + " << t;
 }
 
 TEST(MatchTexts, PromptNamesWhatThePersonPicks)
@@ -152,27 +179,76 @@ TEST(MatchTexts, PromptNamesWhatThePersonPicks)
     }
 }
 
+// A whole all-computer match through the real frame, started at 1 s and
+// a few seconds before each wrap of the clock, so that it plays on across
+// it: the seats wait and move, the cars glide and leave smoke.
 TEST(MatchScreen, TheComputerPlaysAWholeMatchFrameByFrame)
 {
     openTestWindow();
-    std::memset(particles, 0, sizeof particles);
-    useManualClock(50000);
-    animationClock = 0;
-    startNewGame(0);
+    for (int start : { 50000, 2147483647 - 5000, -5000 }) {
+        std::memset(particles, 0, sizeof particles);
+        useManualClock(start);
+        animationClock = 0;
+        startNewGame(0);
 
-    int sawSmoke = 0;
-    int frames = 0;
-    while (match.phase != GameOver && frames < 5000) {
-        // Far enough apart that each frame has a seat choose and move.
-        advanceManualClock(600);
-        runGameFrame();
-        frames++;
-        for (const Particle& p : particles)
-            sawSmoke |= p.life != 0;
+        int sawSmoke = 0;
+        int frames = 0;
+        while (match.phase != GameOver && frames < 5000) {
+            // Far enough apart that each frame has a seat choose and move.
+            advanceManualClock(600);
+            runGameFrame();
+            frames++;
+            for (const Particle& p : particles)
+                sawSmoke |= p.life != 0;
+        }
+        EXPECT_EQ(match.phase, GameOver) << "start " << start;
+        EXPECT_GT(frames, 30) << "start " << start;
+        EXPECT_TRUE(sawSmoke) << "start " << start;
     }
-    EXPECT_EQ(match.phase, GameOver);
-    EXPECT_GT(frames, 30);
-    EXPECT_TRUE(sawSmoke);
+}
+
+// A person's move just before each wrap: in frames 20 ms apart the car
+// glides to its new node in two steps per frame, without stalling or
+// jumping ahead, and the computer's seats take their turns.
+TEST(MatchScreen, APersonsMoveGlidesAcrossTheWraps)
+{
+    openTestWindow();
+    for (int start : { 50000, 2147483647 - 300, -300 }) {
+        std::memset(particles, 0, sizeof particles);
+        useManualClock(start);
+        animationClock = start;
+        startNewGame(1);
+        match.currentPlayer = 0; // carried over from the last match otherwise
+        refreshHand();
+        evaluateTurn();
+        match.selectedHandSlot = 0;
+        refreshDestinations();
+        ASSERT_NE(match.destinations[0], -1);
+        const int target = match.destinations[0];
+        playMove(0, target);
+
+        // Each step takes a 32nd of the way that is left.
+        const Player& car = players[0];
+        auto left = [&] { return std::fabs(boardNodes[target].x - car.x) + std::fabs(boardNodes[target].y - car.y); };
+        const float distance = left();
+        ASSERT_GT(distance, 10);
+        int arrivedAt = -1;
+        for (int frame = 0; frame < 100; frame++) {
+            advanceManualClock(20);
+            const int before = animationClock;
+            const float was = left();
+            runGameFrame();
+            ASSERT_EQ(ticksSince(animationClock, before), 20) << "start " << start << ", frame " << frame;
+            EXPECT_LE(left(), was) << "start " << start << ", frame " << frame;
+            if (arrivedAt == -1 && left() < 0.5f)
+                arrivedAt = frame;
+        }
+        EXPECT_GT(arrivedAt, 30) << "start " << start << ": the car jumped";
+        EXPECT_NE(arrivedAt, -1) << "start " << start << ": the car stopped " << left() << " short";
+        EXPECT_EQ(players[0].node, target);
+        EXPECT_NE(players[1].node, 1) << "start " << start << ": the second seat did not move";
+        EXPECT_NE(players[2].node, 2) << "start " << start << ": the third seat did not move";
+    }
 }
 
 } // namespace

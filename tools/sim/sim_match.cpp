@@ -36,14 +36,14 @@ int runMatchFrame(int now, std::string* trace, SimCheck* check)
     return move.seat != -1;
 }
 
-// First time t on the grid lastFrame + 10k (k >= 1) with t > dueAfter.
+// First time t on the grid lastFrame + 10k (k >= 1) with t past dueAfter.
 static int firstFrameAfter(int lastFrame, int dueAfter)
 {
-    int next = lastFrame + SIM_FRAME_MS;
-    if (next > dueAfter)
+    int next = ticksAfter(lastFrame, SIM_FRAME_MS);
+    if (ticksSince(next, dueAfter) > 0)
         return next;
-    int frames = (dueAfter - lastFrame) / SIM_FRAME_MS + 1;
-    return lastFrame + frames * SIM_FRAME_MS;
+    int frames = ticksSince(dueAfter, lastFrame) / SIM_FRAME_MS + 1;
+    return ticksAfter(lastFrame, frames * SIM_FRAME_MS);
 }
 
 int nextEventFrame(int lastFrame)
@@ -51,7 +51,7 @@ int nextEventFrame(int lastFrame)
     int dueAfter;
     if (computerStepDueAfter(dueAfter))
         return firstFrameAfter(lastFrame, dueAfter);
-    return lastFrame + SIM_FRAME_MS;
+    return ticksAfter(lastFrame, SIM_FRAME_MS);
 }
 
 void runMenuFrames(std::uint32_t count)
@@ -60,11 +60,11 @@ void runMenuFrames(std::uint32_t count)
         deckRng.nextU31();
 }
 
-SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check)
+SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check, int clockStart)
 {
     // Every time the rules keep is restamped by startNewGame, so each match
-    // may start its clock at 0; this keeps long runs clear of overflow.
-    useManualClock(0);
+    // may start its clock anywhere: at 0, or just before a wrap.
+    useManualClock(clockStart);
     startNewGame(0);
     simLedger = SimLedger{};
     if (trace)
@@ -73,9 +73,9 @@ SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check)
         startCheckedMatch(*check);
 
     SimMatchResult result = { 0, 0, 0, 0 };
-    int now = 0;
+    int now = clockStart;
     while (match.phase != GameOver) {
-        now = jumpClock ? nextEventFrame(now) : now + SIM_FRAME_MS;
+        now = jumpClock ? nextEventFrame(now) : ticksAfter(now, SIM_FRAME_MS);
         setManualClock(now);
         result.moves += runMatchFrame(now, trace, check);
         if (++result.frames > MAX_MATCH_FRAMES) {
@@ -84,6 +84,6 @@ SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check)
         }
     }
     result.winner = match.winner;
-    result.endTime = now;
+    result.endTime = ticksSince(now, clockStart);
     return result;
 }

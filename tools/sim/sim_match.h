@@ -30,15 +30,16 @@ struct SimMatchResult {
     int winner;  // 0 when nobody finished, else seat + 1
     int moves;
     int frames;  // match frames run
-    int endTime; // clock at the frame that ended the match
+    int endTime; // ms from the start to the frame that ended the match
 };
 
-// One match: the clock starts at 0, startNewGame(0) (all seats computer,
-// currentPlayer carried over), then frames until GameOver; frame by frame,
-// or jumping to the next frame that can change something. With a `check`,
+// One match: the clock starts at clockStart, startNewGame(0) (all seats
+// computer, currentPlayer carried over), then frames until GameOver; frame
+// by frame, or jumping to the next frame that can change something. Where
+// the clock starts changes nothing, across its wraps too. With a `check`,
 // every frame is checked as it comes; check->broken then holds the first
 // fault found.
-SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check = nullptr);
+SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check = nullptr, int clockStart = 0);
 
 // The trace lines, each ending in a newline.
 void traceDeal(std::string& trace);
