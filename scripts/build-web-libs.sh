@@ -4,10 +4,8 @@
 # own ports of these libraries download from the internet at link time;
 # Debian's sources come from the same archive as every other package here.
 #
-# apt is given a private, main-only sources list and private state and
-# cache folders (the machine's own lists have no source entries, and the
-# security suite's sources are not served): nothing in the machine's apt
-# configuration changes. The result is kept: a second run with the same
+# The sources come through our private apt setup (debian-sources.sh),
+# which changes nothing in the machine's apt configuration. The result is kept: a second run with the same
 # Debian versions does nothing.
 #
 # Usage: sh scripts/build-web-libs.sh PREFIX
@@ -21,28 +19,21 @@ done
 mkdir -p "$prefix"
 prefix=$(cd "$prefix" && pwd)
 work=$prefix/src
-apt_dir=$prefix/apt
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts"
-echo "deb-src http://deb.debian.org/debian bookworm main" >"$apt_dir/sources.list"
-privateApt() {
-    tool=$1
-    shift
-    "$tool" -q -o Dir::Etc::SourceList="$apt_dir/sources.list" -o Dir::Etc::SourceParts="$apt_dir/parts" \
-        -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" -o APT::Sandbox::User=root "$@"
-}
+. "$(dirname "$0")/debian-sources.sh"
+debianSourcesIn "$prefix/apt"
 
 # The versions the archive has now; without the network, those of the
 # last successful build.
-if privateApt apt-get update >"$apt_dir/update.log" 2>&1; then
+if debianApt apt-get update >"$debianAptDir/update.log" 2>&1; then
     versions=$(for p in zlib libpng1.6; do
-        privateApt apt-cache showsrc "$p" 2>/dev/null | awk -v p="$p" '$1 == "Version:" { print p, $2; exit }'
+        debianApt apt-cache showsrc "$p" 2>/dev/null | awk -v p="$p" '$1 == "Version:" { print p, $2; exit }'
     done)
     [ "$(echo "$versions" | grep -c .)" -eq 2 ] || fail "the source packages zlib and libpng1.6 are not in the archive"
 elif [ -f "$prefix/versions" ]; then
     versions=$(cat "$prefix/versions")
     echo "build-web-libs: the archive cannot be reached; keeping the libraries built from: $(echo $versions)" >&2
 else
-    fail "cannot reach Debian's archive for the zlib and libpng sources (see $apt_dir/update.log)"
+    fail "cannot reach Debian's archive for the zlib and libpng sources (see $debianAptDir/update.log)"
 fi
 if [ -f "$prefix/versions" ] && [ "$(cat "$prefix/versions")" = "$versions" ] &&
    [ -f "$prefix/lib/libz.a" ] && [ -f "$prefix/lib/libpng.a" ]; then
@@ -51,7 +42,7 @@ fi
 
 rm -rf "$work" "$prefix/include" "$prefix/lib" "$prefix/versions"
 mkdir -p "$work" "$prefix/include" "$prefix/lib"
-(cd "$work" && privateApt apt-get source zlib libpng1.6 >"$work/source.log" 2>&1) ||
+(cd "$work" && debianApt apt-get source zlib libpng1.6 >"$work/source.log" 2>&1) ||
     fail "cannot fetch the source packages zlib and libpng1.6 (see $work/source.log)"
 zsrc=$(ls -d "$work"/zlib-*/ 2>/dev/null | head -n 1)
 psrc=$(ls -d "$work"/libpng1.6-*/ 2>/dev/null | head -n 1)

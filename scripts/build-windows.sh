@@ -20,8 +20,6 @@ root=$PWD
 out=${1:-dist}
 work=${VANTREL_WINDOWS_WORK:-$root/build-windows}
 cache=${VANTREL_WINDOWS_CACHE:-$work/deps}
-mirror=${VANTREL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
-suite=bookworm
 host=x86_64-w64-mingw32
 # Raise when the way the libraries are built changes: old builds are not
 # reused then.
@@ -45,33 +43,19 @@ work=$(cd "$work" && pwd)
 cache=$(cd "$cache" && pwd)
 zipName=vantrel-$version-win64.zip
 
-# --- Sources: a private apt setup that knows only the main suite's sources.
-aptDir=$work/apt
-mkdir -p "$aptDir/lists/partial" "$aptDir/cache/archives/partial" "$aptDir/sources.list.d"
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $suite main" \
-    >"$aptDir/sources.list"
-privateApt() {
-    tool=$1
-    shift
-    # As root apt drops to its _apt user for downloads, which may not write
-    # into our folders; the files come over apt's own signed index anyway.
-    sandbox=""
-    [ "$(id -u)" -eq 0 ] && sandbox="-o APT::Sandbox::User=root"
-    $tool -q -o Dir::Etc::SourceList="$aptDir/sources.list" \
-        -o Dir::Etc::SourceParts="$aptDir/sources.list.d" \
-        -o Dir::State::Lists="$aptDir/lists" -o Dir::Cache="$aptDir/cache" \
-        $sandbox "$@"
-}
+# --- Sources: our private apt setup, which knows only the main suite's sources.
+. "$root/scripts/debian-sources.sh"
+debianSourcesIn "$work/apt"
 
-step "Debian $suite main: source index"
-privateApt apt-get update >"$work/apt-update.log" 2>&1 ||
-    fail "cannot read the source index of Debian's $suite main suite from $mirror (see $work/apt-update.log)"
+step "Debian $debianSuite main: source index"
+debianApt apt-get update >"$work/apt-update.log" 2>&1 ||
+    fail "cannot read the source index of Debian's $debianSuite main suite from $debianMirror (see $work/apt-update.log)"
 
 # Sets sourceVersion and cacheKey for source package $1.
 resolve() {
-    sourceVersion=$(privateApt apt-cache showsrc --only-source "$1" 2>/dev/null |
+    sourceVersion=$(debianApt apt-cache showsrc --only-source "$1" 2>/dev/null |
         sed -n 's/^Version: //p' | sort -V | tail -n 1)
-    [ -n "$sourceVersion" ] || fail "source package $1 is not in Debian's $suite main suite"
+    [ -n "$sourceVersion" ] || fail "source package $1 is not in Debian's $debianSuite main suite"
     cacheKey=$1-$(echo "$sourceVersion" | tr ':' '_')-r$recipe
 }
 
@@ -96,7 +80,7 @@ for entry in "zlib $zlibVersion $zlibPrefix" "libpng1.6 $pngVersion $pngPrefix" 
     step "fetching $1 $2"
     rm -rf "$srcDir/$1"
     mkdir -p "$srcDir/$1"
-    (cd "$srcDir/$1" && privateApt apt-get source "$1=$2") >"$work/fetch-$1.log" 2>&1 ||
+    (cd "$srcDir/$1" && debianApt apt-get source "$1=$2") >"$work/fetch-$1.log" 2>&1 ||
         fail "cannot fetch Debian's source package $1 $2 (see $work/fetch-$1.log)"
 done
 
@@ -250,7 +234,7 @@ with your own build of it.
 The SDL.dll in this folder was built, unchanged apart from Debian's
 patches, from Debian's source package libsdl1.2, version $sdlVersion,
 in Debian 12 "bookworm". Its complete source is at
-  $mirror/pool/main/libs/libsdl1.2/
+  $debianMirror/pool/main/libs/libsdl1.2/
 or, on any Debian 12 machine with the main suite's sources listed,
   apt-get source libsdl1.2=$sdlVersion
 It was configured with:

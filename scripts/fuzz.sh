@@ -20,29 +20,18 @@ if [ $# -gt 0 ]; then shift; fi
 targets=${*:-font image conformance}
 scripts/install-deps.sh scripts/packages-build.txt scripts/packages-fuzz.txt
 
-# Debian's libpng source package, fetched with apt-get through a private
-# configuration: the machine's own package sources turned into source
-# entries (security suites left out: they carry no sources), with lists
-# and downloads kept under build-fuzz/. The machine's apt setup is not
-# touched. Prints the unpacked folder, or nothing when it cannot be had.
+# Debian's libpng source package, fetched through our private apt setup
+# (debian-sources.sh) with its lists and downloads under build-fuzz/; the
+# machine's apt setup is not touched. Prints the unpacked folder, or
+# nothing when it cannot be had.
+. scripts/debian-sources.sh
 libpngSource() {
     dir=$PWD/build-fuzz/libpng-source
     found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d -name 'libpng1.6-*' 2>/dev/null | head -n 1)
     if [ -z "$found" ]; then
-        mkdir -p "$dir/apt/lists/partial" "$dir/apt/cache/archives/partial" "$dir/apt/parts"
-        : >"$dir/apt/sources.list"
-        for f in /etc/apt/sources.list.d/*.sources; do
-            if [ -f "$f" ]; then
-                awk 'BEGIN { RS = ""; ORS = "\n\n" }
-                    !/security/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >"$dir/apt/parts/${f##*/}"
-            fi
-        done
-        grep -hs '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list | grep -v security |
-            sed 's/^deb /deb-src /' >>"$dir/apt/sources.list" || true
-        opts="-o Dir::Etc::SourceList=$dir/apt/sources.list -o Dir::Etc::SourceParts=$dir/apt/parts"
-        opts="$opts -o Dir::State::Lists=$dir/apt/lists -o Dir::Cache=$dir/apt/cache"
-        apt-get $opts update -qq >&2 || true
-        (cd "$dir" && apt-get $opts source -qq libpng1.6 >&2) || true
+        debianSourcesIn "$dir/apt"
+        debianApt apt-get update -qq >&2 || true
+        (cd "$dir" && debianApt apt-get source -qq libpng1.6 >&2) || true
         found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d -name 'libpng1.6-*' 2>/dev/null | head -n 1)
     fi
     [ -n "$found" ] && [ -f "$found/png.c" ] && echo "$found"
