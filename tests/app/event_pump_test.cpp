@@ -57,6 +57,16 @@ void pushMotion(Uint16 x, Uint16 y)
     push(e);
 }
 
+// The last notice the library sends as a new window comes up: SDL 1.2
+// asks for the window to be drawn; sdl12-compat sends no such notice and
+// ends with the window gaining the keyboard focus.
+bool windowIsShownBy(const SDL_Event& e)
+{
+    if (e.type == SDL_VIDEOEXPOSE)
+        return true;
+    return e.type == SDL_ACTIVEEVENT && e.active.gain && (e.active.state & SDL_APPINPUTFOCUS);
+}
+
 // Handles what the window system sends while the window opens (the pointer
 // entering it, for one), up to the notice that the window is on screen.
 // Waiting a fixed time instead would leave a late notice to land in the
@@ -68,7 +78,7 @@ void drainUntilShown()
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             handleEvent(e);
-            if (e.type == SDL_VIDEOEXPOSE)
+            if (windowIsShownBy(e))
                 return;
         }
         ASSERT_LT(SDL_GetTicks(), deadline) << "the window was not shown within 10 s";
