@@ -19,7 +19,7 @@
 #include <cmath>
 #include <cstdio>
 
-int animationClock;
+int simClock;
 
 enum { STEP_MS = 10, LONGEST_GAP_MS = 1000 };
 enum { COLUMN_X = 576, FIRST_CARD_Y = 40, FACE_SPACING = 70, BACK_SPACING = 8, LEAN = 500 };
@@ -31,14 +31,14 @@ int catchUpSteps(int now)
     // The steps leave the animation clock at most 9 ms past now; a clock
     // more than a second off either way has been away (on the menu, or
     // never started), however the ticks wrapped meanwhile.
-    int behind = ticksSince(now, animationClock);
+    int behind = ticksSince(now, simClock);
     if (behind > LONGEST_GAP_MS || behind < -LONGEST_GAP_MS) {
-        animationClock = now;
+        simClock = now;
         return 0;
     }
     int steps = 0;
-    while (ticksSince(now, animationClock) > 0) {
-        animationClock = ticksAfter(animationClock, STEP_MS);
+    while (ticksSince(now, simClock) > 0) {
+        simClock = ticksAfter(simClock, STEP_MS);
         steps++;
     }
     return steps;

@@ -4,10 +4,11 @@
 // The match screen: the board on the left, the card column on the right,
 // cars, destination marks, smoke, arrows, texts and the fading message.
 
-// Time up to which the cars and smoke have been stepped.
-extern int animationClock;
+// Time up to which the cars and smoke have been stepped: the clock of the
+// animation's simulation (nothing to do with the vantrel-sim tool).
+extern int simClock;
 
-// Moves animationClock on toward `now` and returns the number of 10 ms
+// Moves simClock on toward `now` and returns the number of 10 ms
 // animation steps to run before drawing. 0 means nothing is due: the clock
 // is already at or past now, or it is more than a second off either way
 // (the screen has been away, or the clock has never run), in which case it

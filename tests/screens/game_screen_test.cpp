@@ -18,7 +18,7 @@ namespace {
 TEST(MatchPacing, CatchesUpInTenMillisecondStepsAndDropsLongGaps)
 {
     const struct {
-        int animationClockBefore, now, steps, animationClockAfter;
+        int simClockBefore, now, steps, simClockAfter;
     } cases[] = {
         { 1000, 1035, 4, 1040 },   // 35 ms behind: 4 steps, 5 ms ahead after
         { 1000, 1001, 1, 1010 },
@@ -42,9 +42,9 @@ TEST(MatchPacing, CatchesUpInTenMillisecondStepsAndDropsLongGaps)
         { 1000, -1, 0, -1 },
     };
     for (const auto& c : cases) {
-        animationClock = c.animationClockBefore;
-        EXPECT_EQ(catchUpSteps(c.now), c.steps) << c.animationClockBefore << " -> " << c.now;
-        EXPECT_EQ(animationClock, c.animationClockAfter) << c.animationClockBefore << " -> " << c.now;
+        simClock = c.simClockBefore;
+        EXPECT_EQ(catchUpSteps(c.now), c.steps) << c.simClockBefore << " -> " << c.now;
+        EXPECT_EQ(simClock, c.simClockAfter) << c.simClockBefore << " -> " << c.now;
     }
 }
 
@@ -188,7 +188,7 @@ TEST(MatchScreen, TheComputerPlaysAWholeMatchFrameByFrame)
     for (int start : { 50000, 2147483647 - 5000, -5000 }) {
         std::memset(particles, 0, sizeof particles);
         useManualClock(start);
-        animationClock = 0;
+        simClock = 0;
         startNewGame(0);
 
         int sawSmoke = 0;
@@ -216,7 +216,7 @@ TEST(MatchScreen, APersonsMoveGlidesAcrossTheWraps)
     for (int start : { 50000, 2147483647 - 300, -300 }) {
         std::memset(particles, 0, sizeof particles);
         useManualClock(start);
-        animationClock = start;
+        simClock = start;
         startNewGame(1);
         match.currentPlayer = 0; // carried over from the last match otherwise
         refreshHand();
@@ -235,10 +235,10 @@ TEST(MatchScreen, APersonsMoveGlidesAcrossTheWraps)
         int arrivedAt = -1;
         for (int frame = 0; frame < 100; frame++) {
             advanceManualClock(20);
-            const int before = animationClock;
+            const int before = simClock;
             const float was = left();
             runGameFrame();
-            ASSERT_EQ(ticksSince(animationClock, before), 20) << "start " << start << ", frame " << frame;
+            ASSERT_EQ(ticksSince(simClock, before), 20) << "start " << start << ", frame " << frame;
             EXPECT_LE(left(), was) << "start " << start << ", frame " << frame;
             if (arrivedAt == -1 && left() < 0.5f)
                 arrivedAt = frame;
