@@ -1,5 +1,6 @@
 #include "app/event_pump.h"
 
+#include "app/touch_input.h"
 #include "app/video_mode.h"
 #include "game/input_state.h"
 #include "game/match_state.h"
@@ -14,6 +15,14 @@ PointerPosition mapPointer(int pixelX, int pixelY, int width, int height)
     p.x = (pixelX * 640) / width;
     p.y = (pixelY * 512) / height;
     return p;
+}
+
+static void moveMouse(int pixelX, int pixelY)
+{
+    PointerPosition p = mapPointer(pixelX, pixelY, screenWidth, screenHeight);
+    input.mouseX = p.x;
+    input.mouseY = p.y;
+    input.fingerReach = 0;
 }
 
 void handleKey(int key)
@@ -35,16 +44,17 @@ void handleEvent(const SDL_Event& event)
     case SDL_KEYUP:
         handleKey(event.key.keysym.sym);
         break;
-    case SDL_MOUSEMOTION: {
-        PointerPosition p = mapPointer(event.motion.x, event.motion.y, screenWidth, screenHeight);
-        input.mouseX = p.x;
-        input.mouseY = p.y;
+    case SDL_MOUSEMOTION:
+        moveMouse(event.motion.x, event.motion.y);
         break;
-    }
     case SDL_MOUSEBUTTONDOWN:
-        // The press acts where the last motion left the pointer.
+        // The press acts where it happens: with a mouse that is where the
+        // last motion left the pointer anyway, but a tap in a browser
+        // arrives as a press with no motion before it.
         if (event.button.button == SDL_BUTTON_LEFT) {
+            moveMouse(event.button.x, event.button.y);
             input.mouseDown = 1;
+            refreshPointerTargets();
             handleBoardClick();
         }
         break;
@@ -68,4 +78,5 @@ void pumpEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
+    pumpTouches();
 }

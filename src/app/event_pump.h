@@ -16,10 +16,13 @@ PointerPosition mapPointer(int pixelX, int pixelY, int width, int height);
 //   key press           keyEntered, keyMod (the menu buttons read them)
 //   key release         handleKey
 //   pointer motion      mouseX, mouseY in virtual units
-//   left press          mouseDown = 1, then handleBoardClick
+//   left press          the pointer to the press's own position,
+//                       mouseDown = 1, what is under the pointer brought up
+//                       to date, then handleBoardClick
 //   left release        mouseDown = 0
 //   close request       quit
 //   resize notice       resizeVideoMode
+// and then the fingers a web page has queued (touch_input.h).
 void pumpEvents();
 void handleEvent(const SDL_Event& event);
 

@@ -49,12 +49,17 @@ static float distanceToNode(int node)
     return std::sqrt(dx * dx + dy * dy);
 }
 
+static int pointerOnBoard()
+{
+    return input.mouseX >= 0 && input.mouseY >= 0 && input.mouseX < COLUMN_LEFT;
+}
+
 // PickDestination, a person's pointer on the board: mark the nearest
-// destination within 16 units (a tie keeps the earlier one). Elsewhere the
-// mark stays as it was.
+// destination within 16 units, or within a finger's reach (a tie keeps the
+// earlier one). Elsewhere the mark stays as it was.
 void updateHoverDestination()
 {
-    if (match.destinations[0] == -1 || input.mouseX >= COLUMN_LEFT)
+    if (match.destinations[0] == -1 || !pointerOnBoard())
         return;
     if (players[match.currentPlayer].isComputer)
         return;
@@ -71,7 +76,18 @@ void updateHoverDestination()
             bestDistance = d;
         }
     }
-    match.cursorNode = bestDistance <= PICK_RADIUS ? best : -1;
+    float radius = input.fingerReach > PICK_RADIUS ? input.fingerReach : PICK_RADIUS;
+    match.cursorNode = bestDistance <= radius ? best : -1;
+}
+
+void refreshPointerTargets()
+{
+    // Until its turn is evaluated a seat's playable cards are the last
+    // seat's: nothing can be selected yet.
+    if (match.phase == PickCard && match.turnEvaluated)
+        updateHoverCard();
+    else if (match.phase == PickDestination)
+        updateHoverDestination();
 }
 
 static int isListedDestination(int node)
@@ -82,14 +98,26 @@ static int isListedDestination(int node)
     return 0;
 }
 
-// A left-button press. Sees the state as the last frame left it.
+// PickDestination: another playable card under the pointer becomes the
+// chosen one. Switching keeps the phase and its time stamp.
+static void switchToCardUnderPointer()
+{
+    int slot = playableSlotUnderPointer();
+    if (slot != -1)
+        match.selectedHandSlot = slot;
+}
+
+// A left-button press. Sees the state as the last frame (or the pointer
+// refreshed since) left it.
 void handleBoardClick()
 {
     if (players[match.currentPlayer].isComputer)
         return;
 
     if (match.phase == PickCard) {
-        if (match.selectedHandSlot != -1)
+        // A selection made before the turn was evaluated would be one of
+        // the last seat's playable cards, not this one's.
+        if (match.turnEvaluated && match.selectedHandSlot != -1)
             setPhase(PickDestination);
         return;
     }
@@ -99,9 +127,17 @@ void handleBoardClick()
             playMove(match.currentPlayer, match.cursorNode);
             return;
         }
-        // Switching cards keeps PickDestination and its time stamp.
-        int slot = playableSlotUnderPointer();
-        if (slot != -1)
-            match.selectedHandSlot = slot;
+        switchToCardUnderPointer();
     }
+}
+
+void handleFingerLift()
+{
+    refreshPointerTargets();
+    if (match.phase == PickDestination && !pointerOnBoard()) {
+        if (!players[match.currentPlayer].isComputer)
+            switchToCardUnderPointer();
+        return;
+    }
+    handleBoardClick();
 }

@@ -3,7 +3,9 @@
 #include "app/video_mode.h"
 
 #include "game/input_state.h"
+#include "game/board.h"
 #include "game/match_state.h"
+#include "game/rule_steps.h"
 #include "render/draw.h"
 #include "render/texture_cache.h"
 #include "png_file.h"
@@ -38,13 +40,13 @@ void pushKey(Uint8 type, SDLKey key, SDLMod mod = KMOD_NONE)
     push(e);
 }
 
-void pushButton(Uint8 type, Uint8 button)
+void pushButton(Uint8 type, Uint8 button, Uint16 x = 900, Uint16 y = 700)
 {
     SDL_Event e{};
     e.type = type;
     e.button.button = button;
-    e.button.x = 900; // the press's own position is never used
-    e.button.y = 700;
+    e.button.x = x;
+    e.button.y = y;
     push(e);
 }
 
@@ -236,10 +238,12 @@ TEST_F(EventPump, PointerAndLeftButton)
     EXPECT_EQ(input.mouseX, 639);
     EXPECT_EQ(input.mouseY, 511);
 
-    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    // A press carries its own position: the pointer goes there.
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 900, 700);
     pumpEvents();
     EXPECT_EQ(input.mouseDown, 1);
-    EXPECT_EQ(input.mouseX, 639); // a press does not move the pointer
+    EXPECT_EQ(input.mouseX, 600);
+    EXPECT_EQ(input.mouseY, 466);
 
     pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
     pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
@@ -254,17 +258,38 @@ TEST_F(EventPump, PointerAndLeftButton)
     EXPECT_EQ(input.mouseDown, 0);
 }
 
-TEST_F(EventPump, ALeftPressReachesTheMatchAtOnce)
+// A tap in a browser is a press and a release with no motion before them:
+// the press acts where it lands, on the card and then on the destination
+// under it, even with the release in the same drain. Mouse-free start: the
+// pointer never moved.
+TEST_F(EventPump, APressActsWhereItLandsWithNoMotionBeforeIt)
 {
-    // A person pointing at a playable card: the press confirms it, even
-    // when the release follows in the same drain.
     startNewGame(1);
-    match.selectedHandSlot = 0;
-    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
-    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    runRuleSteps(clockTicks()); // the frame that evaluates seat 0's turn
+    int slot = 0;
+    while (slot < 3 && !match.handPlayable[slot])
+        slot++;
+    ASSERT_LT(slot, 3);
+    ASSERT_EQ(input.mouseX, 0);
+
+    // The card's band, in window pixels (1.5 per virtual unit).
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 864, static_cast<Uint16>(60 + 105 * slot));
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 864, static_cast<Uint16>(60 + 105 * slot));
     pumpEvents();
     EXPECT_EQ(match.phase, PickDestination);
+    EXPECT_EQ(match.selectedHandSlot, slot);
     EXPECT_EQ(input.mouseDown, 0);
+
+    runRuleSteps(clockTicks()); // lists the card's destinations
+    ASSERT_GT(match.destinationCount, 0);
+    int target = match.destinations[match.destinationCount - 1];
+    Uint16 x = static_cast<Uint16>(boardNodes[target].x * 3 / 2);
+    Uint16 y = static_cast<Uint16>(boardNodes[target].y * 3 / 2);
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y);
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y);
+    pumpEvents();
+    EXPECT_EQ(players[0].node, target);
+    EXPECT_EQ(match.currentPlayer, 1);
 }
 
 std::vector<unsigned char> levelZero(unsigned texture, int& width)
