@@ -13,7 +13,10 @@ PointerPosition mapPointer(int pixelX, int pixelY, int width, int height);
 
 // Drains the event queue into `input`, once at the start of every pass of
 // the main loop:
-//   key press           keyEntered, keyMod (the menu buttons read them)
+//   key press           keyEntered, keyMod (the menu buttons read them);
+//                       in a match the number keys, Tab, the arrows and
+//                       Enter play (handleBoardKey), once per press: the
+//                       key repeat's presses of a held key do not
 //   key release         handleKey
 //   pointer motion      mouseX, mouseY in virtual units
 //   left press          the pointer to the press's own position,

@@ -55,6 +55,7 @@ static void movePointerTo(const QueuedTouch& touch)
                                    screenWidth, screenHeight);
     input.mouseX = p.x;
     input.mouseY = p.y;
+    input.keyboardLeads = 0;
     int reach = screenWidth > 0 ? touch.reach * 640 / screenWidth : 0;
     input.fingerReach = reach > 0 ? reach : 1;
 }

@@ -12,6 +12,9 @@ struct InputState {
     int fingerReach; // 0: the pointer is a mouse; else a finger, and how far
                      // from it (virtual units) a destination still counts as
                      // under it
+    int keyboardLeads; // 1 when a key moved the match's highlight last: the
+                       // pointer's hover leaves it alone until the pointer
+                       // moves
 };
 
 extern InputState input;

@@ -39,6 +39,13 @@ void updateHoverCard()
     match.cursorNode = players[match.currentPlayer].node;
     if (players[match.currentPlayer].isComputer)
         return;
+    if (input.keyboardLeads) {
+        // The keys' highlight stays until the pointer moves.
+        int slot = match.selectedHandSlot;
+        if (slot != -1 && !match.handPlayable[slot])
+            match.selectedHandSlot = -1;
+        return;
+    }
     match.selectedHandSlot = playableSlotUnderPointer();
 }
 
@@ -59,7 +66,7 @@ static int pointerOnBoard()
 // earlier one). Elsewhere the mark stays as it was.
 void updateHoverDestination()
 {
-    if (match.destinations[0] == -1 || !pointerOnBoard())
+    if (match.destinations[0] == -1 || !pointerOnBoard() || input.keyboardLeads)
         return;
     if (players[match.currentPlayer].isComputer)
         return;
@@ -90,14 +97,6 @@ void refreshPointerTargets()
         updateHoverDestination();
 }
 
-static int isListedDestination(int node)
-{
-    for (int k = 0; k < match.destinationCount; k++)
-        if (match.destinations[k] == node)
-            return 1;
-    return 0;
-}
-
 // PickDestination: another playable card under the pointer becomes the
 // chosen one. Switching keeps the phase and its time stamp.
 static void switchToCardUnderPointer()
@@ -113,22 +112,8 @@ void handleBoardClick()
 {
     if (players[match.currentPlayer].isComputer)
         return;
-
-    if (match.phase == PickCard) {
-        // A selection made before the turn was evaluated would be one of
-        // the last seat's playable cards, not this one's.
-        if (match.turnEvaluated && match.selectedHandSlot != -1)
-            setPhase(PickDestination);
-        return;
-    }
-
-    if (match.phase == PickDestination) {
-        if (match.cursorNode != -1 && isListedDestination(match.cursorNode)) {
-            playMove(match.currentPlayer, match.cursorNode);
-            return;
-        }
+    if (!playHighlighted() && match.phase == PickDestination)
         switchToCardUnderPointer();
-    }
 }
 
 void handleFingerLift()
