@@ -20,11 +20,11 @@ mkdir -p "$prefix"
 prefix=$(cd "$prefix" && pwd)
 work=$prefix/src
 . "$(dirname "$0")/debian-sources.sh"
-debianSourcesIn "$prefix/apt"
 
-# The versions the archive has now; without the network, those of the
-# last successful build.
-if debianApt apt-get update >"$debianAptDir/update.log" 2>&1; then
+# The versions the archive has now; without the network (or without a
+# Debian mirror in the machine's apt sources), those of the last
+# successful build.
+if debianSourcesIn "$prefix/apt" && debianApt apt-get update >"$debianAptDir/update.log" 2>&1; then
     versions=$(for p in zlib libpng1.6; do
         debianApt apt-cache showsrc "$p" 2>/dev/null | awk -v p="$p" '$1 == "Version:" { print p, $2; exit }'
     done)
@@ -33,7 +33,7 @@ elif [ -f "$prefix/versions" ]; then
     versions=$(cat "$prefix/versions")
     echo "build-web-libs: the archive cannot be reached; keeping the libraries built from: $(echo $versions)" >&2
 else
-    fail "cannot reach Debian's archive for the zlib and libpng sources (see $debianAptDir/update.log)"
+    fail "cannot reach Debian's archive for the zlib and libpng sources (see above, or $debianAptDir/update.log)"
 fi
 if [ -f "$prefix/versions" ] && [ "$(cat "$prefix/versions")" = "$versions" ] &&
    [ -f "$prefix/lib/libz.a" ] && [ -f "$prefix/lib/libpng.a" ]; then
@@ -53,15 +53,16 @@ psrc=$(ls -d "$work"/libpng1.6-*/ 2>/dev/null | head -n 1)
 cflags="-Os -DNDEBUG"
 # zlib: the stream functions only (the game never reads .gz files).
 mkdir -p "$work/z" "$work/png"
-(cd "$work/z" && emcc $cflags -c $(for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees \
-    uncompr zutil; do echo "$zsrc/$f.c"; done) && emar rcs "$prefix/lib/libz.a" *.o)
+# The file names are gathered as arguments, whole: the folder may hold spaces.
+(cd "$work/z" && set -- && for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees \
+    uncompr zutil; do set -- "$@" "$zsrc$f.c"; done && emcc $cflags -c "$@" && emar rcs "$prefix/lib/libz.a" *.o)
 cp "$zsrc/zlib.h" "$zsrc/zconf.h" "$prefix/include/"
 
 # libpng with its stock configuration: no NEON, no SSE, nothing to detect.
 cp "$psrc/scripts/pnglibconf.h.prebuilt" "$psrc/pnglibconf.h"
-(cd "$work/png" && emcc $cflags -I"$prefix/include" -c $(for f in png pngerror pngget pngmem pngpread pngread \
-    pngrio pngrtran pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil; do echo "$psrc/$f.c"; done) &&
-    emar rcs "$prefix/lib/libpng.a" *.o)
+(cd "$work/png" && set -- && for f in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil \
+    pngset pngtrans pngwio pngwrite pngwtran pngwutil; do set -- "$@" "$psrc$f.c"; done &&
+    emcc $cflags -I"$prefix/include" -c "$@" && emar rcs "$prefix/lib/libpng.a" *.o)
 cp "$psrc/png.h" "$psrc/pngconf.h" "$psrc/pnglibconf.h" "$prefix/include/"
 
 echo "$versions" >"$prefix/versions"

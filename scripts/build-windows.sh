@@ -45,7 +45,7 @@ zipName=vantrel-$version-win64.zip
 
 # --- Sources: our private apt setup, which knows only the main suite's sources.
 . "$root/scripts/debian-sources.sh"
-debianSourcesIn "$work/apt"
+debianSourcesIn "$work/apt" || exit 1
 
 step "Debian $debianSuite main: source index"
 debianApt apt-get update >"$work/apt-update.log" 2>&1 ||

@@ -28,8 +28,7 @@ scripts/install-deps.sh scripts/packages-build.txt scripts/packages-fuzz.txt
 libpngSource() {
     dir=$PWD/build-fuzz/libpng-source
     found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d -name 'libpng1.6-*' 2>/dev/null | head -n 1)
-    if [ -z "$found" ]; then
-        debianSourcesIn "$dir/apt"
+    if [ -z "$found" ] && debianSourcesIn "$dir/apt"; then
         debianApt apt-get update -qq >&2 || true
         (cd "$dir" && debianApt apt-get source -qq libpng1.6 >&2) || true
         found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d -name 'libpng1.6-*' 2>/dev/null | head -n 1)
