@@ -1,75 +1,150 @@
 #!/bin/sh
 # Builds the Debian package and checks it as a player's machine would get
 # it: lintian (no error, no warning), the desktop entry and the AppStream
-# metainfo as shipped, then installs it with apt-get, plays the installed
-# game from another folder under a display (with its pictures, and once
-# with its folder gone), purges it and checks that none of its files
-# remain. Installing needs root (or sudo).
+# metainfo as shipped, that its dependencies resolve on this machine; then
+# installs it with dpkg, plays the installed game from another folder under
+# an X display of its own (with its pictures, and once with its folder
+# gone: it must still start and name the picture it cannot read), purges
+# it and checks that none of its files remain.
 #
 #   sh scripts/check-deb.sh
+#
+# The machine is left as it was found. The package is installed into a
+# throwaway root (dpkg --root, a dpkg database of its own in a temporary
+# folder), never into /usr: a vantrel the person installed is neither
+# touched nor in the way, and nothing but installing missing packages needs
+# root or sudo. Every temporary file and folder (those of the steps it runs
+# too: they get TMPDIR inside its own) and every process it started goes on
+# any exit, Ctrl-C or a kill included.
 set -e
 cd "$(dirname "$0")/.."
 fail() {
     echo "check-deb.sh: FAILED: $*" >&2
     exit 1
 }
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
 
-scripts/install-deps.sh scripts/packages-build.txt scripts/packages-test.txt scripts/packages-deb.txt
-sh scripts/make-deb.sh
-deb=$(ls dist/vantrel_*.deb)
-[ "$(echo "$deb" | wc -l)" = 1 ] || fail "not exactly one package in dist/: $deb"
-
-echo "== lintian"
-lintian --fail-on error,warning --info "$deb" || fail "lintian"
-
-echo "== desktop entry and metainfo"
-work=$(mktemp -d)
-dpkg-deb -x "$deb" "$work/root"
-desktop-file-validate "$work/root/usr/share/applications/vantrel.desktop" || fail "desktop-file-validate"
-set -- "$work"/root/usr/share/metainfo/*.metainfo.xml
-[ $# = 1 ] && [ -f "$1" ] || fail "not exactly one metainfo file: $*"
-appstreamcli validate --no-net "$1" || fail "appstreamcli validate"
-
-# The test command's build folder, for the probe that reads the window.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TESTS=ON -DVANTREL_BENCH=ON >/dev/null
-cmake --build build -j "$(nproc)" --target window_probe >/dev/null
-probe=build/tests/hardening/window_probe
-
-echo "== install"
-installed=""
-games=/usr/share/games/vantrel
+work=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-check-deb.XXXXXX")
+child=""
+# stopTree PID: PID and everything it started, TERM first (the display
+# server and the game end cleanly on it), KILL for what outlives 5 s.
+stopTree() {
+    tree=$(ps -e -o pid= -o ppid= | awk -v top="$1" '
+        { parent[$1] = $2 }
+        END {
+            inTree[top] = 1
+            do {
+                grew = 0
+                for (p in parent)
+                    if (!(p in inTree) && (parent[p] in inTree)) { inTree[p] = 1; grew = 1 }
+            } while (grew)
+            for (p in inTree) print p
+        }')
+    kill -TERM $tree 2>/dev/null || true
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        alive=""
+        for p in $tree; do kill -0 "$p" 2>/dev/null && alive="$alive $p"; done
+        [ -z "$alive" ] && return 0
+        sleep 0.5
+    done
+    kill -KILL $alive 2>/dev/null || true
+}
 cleanup() {
-    [ -d "$work/games-aside" ] && $sudo mv "$work/games-aside" "$games"
-    [ -n "$installed" ] && $sudo dpkg --purge vantrel >/dev/null
+    trap - EXIT HUP INT TERM
+    [ -n "$child" ] && stopTree "$child"
     rm -rf "$work"
 }
 trap cleanup EXIT
-DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "./$deb" \
-    >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install ./$deb"; }
-installed=yes
-dpkg-query -L vantrel >"$work/files"
+trap 'stopped HUP 129' HUP
+trap 'stopped INT 130' INT
+trap 'stopped TERM 143' TERM
+stopped() {
+    echo "check-deb.sh: stopped by SIG$1; cleaning up" >&2
+    exit "$2"
+}
+mkdir "$work/tmp"
+TMPDIR=$work/tmp
+export TMPDIR
+
+# run COMMAND...: runs COMMAND and waits for it. It runs in the background
+# so that a signal to this script is acted on at once rather than after the
+# command, and cleanup can stop it with all it started.
+run() {
+    "$@" &
+    child=$!
+    wait "$child" && status=0 || status=$?
+    child=""
+    return "$status"
+}
+
+# In the foreground: sudo may have to ask for a password.
+scripts/install-deps.sh scripts/packages-build.txt scripts/packages-test.txt scripts/packages-deb.txt
+run sh scripts/make-deb.sh
+set -- dist/vantrel_*.deb
+[ $# = 1 ] && [ -f "$1" ] || fail "not exactly one package in dist/: $*"
+deb=$PWD/$1
+
+echo "== lintian"
+run lintian --fail-on error,warning --info "$deb" || fail "lintian"
+
+echo "== desktop entry and metainfo"
+dpkg-deb -x "$deb" "$work/unpacked"
+run desktop-file-validate "$work/unpacked/usr/share/applications/vantrel.desktop" || fail "desktop-file-validate"
+set -- "$work"/unpacked/usr/share/metainfo/*.metainfo.xml
+[ $# = 1 ] && [ -f "$1" ] || fail "not exactly one metainfo file: $*"
+run appstreamcli validate --no-net "$1" || fail "appstreamcli validate"
+
+echo "== dependencies"
+# What apt would do to install it here, without doing it: every dependency
+# resolves from what is installed or in the archive.
+run apt-get -s -q install --no-install-recommends "$deb" >"$work/apt-simulation.log" 2>&1 ||
+    { cat "$work/apt-simulation.log" >&2; fail "the package's dependencies do not resolve on this machine"; }
+# The throwaway root cannot run maintainer scripts: a package that grows
+# one needs this check to grow with it.
+scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -tf - | sed 's|^\./||' | grep -Ex 'preinst|postinst|prerm|postrm|config' || true)
+[ -z "$scripts" ] || fail "the package has maintainer scripts ($(echo $scripts)), which this check cannot run in its throwaway root"
+
+# The test command's build folder, for the probe that reads the window.
+run cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TESTS=ON -DVANTREL_BENCH=ON >"$work/cmake.log" 2>&1 &&
+    run cmake --build build -j "$(nproc)" --target window_probe >>"$work/cmake.log" 2>&1 ||
+    { cat "$work/cmake.log" >&2; fail "building the window probe (build/) failed"; }
+probe=$PWD/build/tests/hardening/window_probe
+
+echo "== install into a throwaway root"
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+: >"$root/var/lib/dpkg/status"
+# dpkg looks for ldconfig and friends in the sbin folders, which a normal
+# user's PATH lacks; --force-not-root lets it unpack as that user. The
+# dependencies are the machine's (checked above), not the empty root's.
+notRoot=""
+[ "$(id -u)" -ne 0 ] && notRoot=--force-not-root
+dpkgRoot() {
+    PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" dpkg --root="$root" --log="$work/dpkg.log" $notRoot "$@"
+}
+run dpkgRoot --force-depends -i "$deb" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log" >&2; fail "dpkg --root $root -i $deb"; }
+dpkg-query --admindir="$root/var/lib/dpkg" -L vantrel >"$work/files"
+while IFS= read -r path; do
+    [ -e "$root$path" ] || fail "installed, but $path is not there"
+done <"$work/files"
 
 echo "== play the installed game"
-scripts/with-display.sh sh tests/hardening/play_installed.sh /usr/games/vantrel "$probe" || fail "the installed game"
-$sudo mv "$games" "$work/games-aside"
-scripts/with-display.sh sh tests/hardening/play_installed.sh /usr/games/vantrel "$probe" --no-data ||
+launcher=$root/usr/games/vantrel
+# A display of our own whatever DISPLAY says: the game never meets the
+# person's desktop.
+run env -u DISPLAY scripts/with-display.sh sh tests/hardening/play_installed.sh "$launcher" "$probe" ||
+    fail "the installed game"
+games=$root/usr/share/games/vantrel
+mv "$games" "$work/games-aside"
+run env -u DISPLAY scripts/with-display.sh sh tests/hardening/play_installed.sh "$launcher" "$probe" --no-data ||
     fail "the installed game without its data folder"
-$sudo mv "$work/games-aside" "$games"
+mv "$work/games-aside" "$games"
 
 echo "== purge"
-$sudo dpkg --purge vantrel
-installed=""
-dpkg-query -W vantrel >/dev/null 2>&1 && fail "dpkg still knows the package"
-# Every file is gone; a folder may stay only when another package owns it.
-left=""
-while read -r path; do
-    [ "$path" = /. ] || [ ! -e "$path" ] && continue
-    if [ -d "$path" ] && dpkg-query -S "$path" >/dev/null 2>&1; then
-        continue
-    fi
-    left="$left $path"
-done <"$work/files"
-[ -z "$left" ] || fail "left behind after the purge:$left"
+run dpkgRoot --purge vantrel >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; fail "dpkg --purge vantrel"; }
+dpkg-query --admindir="$root/var/lib/dpkg" -W vantrel >/dev/null 2>&1 && fail "dpkg still knows the package"
+# Nothing is left in the root but dpkg's own database: no file, and no
+# folder either, as no other package owns one there.
+left=$(cd "$root" && find . -mindepth 1 -path ./var/lib/dpkg -prune -o ! -path ./var ! -path ./var/lib -print)
+[ -z "$left" ] || fail "left behind after the purge: $(echo $left)"
 echo "the package installs, plays, and purges without a trace"
