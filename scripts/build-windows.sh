@@ -13,10 +13,14 @@
 # (the machine's apt setup is left as it is). Each is built once per
 # version into the cache folder build-windows/deps/ (or
 # $VANTREL_WINDOWS_CACHE); later runs reuse it. Every source that is
-# needed is fetched before anything is built.
+# needed is fetched before anything is built. A library's build that is
+# stopped half-way is never taken for a finished one, and a stopped run
+# leaves no process and no temporary folder behind.
 set -e
 cd "$(dirname "$0")/.."
 root=$PWD
+. "$root/scripts/cleanup-on-exit.sh"
+cleanupOnExit build-windows
 out=${1:-dist}
 work=${VANTREL_WINDOWS_WORK:-$root/build-windows}
 cache=${VANTREL_WINDOWS_CACHE:-$work/deps}
@@ -39,6 +43,9 @@ scripts/install-deps.sh scripts/packages-windows.txt
 version=$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || fail "no project version in CMakeLists.txt"
 mkdir -p "$work" "$cache" "$out"
+for folder in "$work" "$cache" "$out"; do
+    [ -w "$folder" ] || fail "cannot write into $folder (made by another user, root perhaps, in an earlier run?)"
+done
 work=$(cd "$work" && pwd)
 cache=$(cd "$cache" && pwd)
 zipName=vantrel-$version-win64.zip
@@ -73,16 +80,18 @@ sdlPrefix=$cache/$cacheKey
 # Fetches and unpacks (with Debian's patches) every package whose build is
 # not in the cache yet, before any of them is built.
 srcDir=$work/src
-for entry in "zlib $zlibVersion $zlibPrefix" "libpng1.6 $pngVersion $pngPrefix" \
-    "libsdl1.2 $sdlVersion $sdlPrefix"; do
-    set -- $entry
-    [ -f "$3/built" ] && continue
+# fetch PACKAGE VERSION PREFIX
+fetch() {
+    [ -f "$3/built" ] && return 0
     step "fetching $1 $2"
     rm -rf "$srcDir/$1"
     mkdir -p "$srcDir/$1"
     (cd "$srcDir/$1" && debianApt apt-get source "$1=$2") >"$work/fetch-$1.log" 2>&1 ||
         fail "cannot fetch Debian's source package $1 $2 (see $work/fetch-$1.log)"
-done
+}
+runStep fetch zlib "$zlibVersion" "$zlibPrefix"
+runStep fetch libpng1.6 "$pngVersion" "$pngPrefix"
+runStep fetch libsdl1.2 "$sdlVersion" "$sdlPrefix"
 
 # sourceTree PACKAGE: the unpacked source folder of PACKAGE.
 sourceTree() {
@@ -141,39 +150,54 @@ buildLibpng() {
     touch "$1/built"
 }
 
+# buildSdl PREFIX TEMPORARY_FOLDER
 buildSdl() {
     src=$(sourceTree libsdl1.2)
-    b=$work/build-sdl
-    rm -rf "$b" "$1.part"
+    # SDL's configure stops on a path with a space (the checkout's may
+    # hold one): SDL is built and installed in a temporary folder, and the
+    # result copied into the cache. CMake finds its headers and libraries
+    # by their place in the prefix, wherever that is.
+    case $2 in
+        *[[:space:]]*) fail "SDL 1.2 cannot be built under $2: the temporary folder's path holds a space (set TMPDIR to a folder without one)" ;;
+    esac
+    b=$2/build
+    log=$work/build-sdl.log
+    rm -rf "$1.part"
+    cp -R "$src" "$2/src"
     mkdir -p "$b"
     # Video only, as the game uses it: the window, OpenGL, events and the
     # timer. No audio, joystick or CD code, no DirectX (the windib driver
     # does OpenGL), and standard error stays standard error instead of
     # a stderr.txt beside the program.
-    (cd "$b" && "$src/configure" --host=$host --prefix="$1.part" \
+    (cd "$b" && "$2/src/configure" --host=$host --prefix="$2/prefix" \
         CC=$host-gcc-win32 CFLAGS="-O2" \
         --enable-shared --disable-static --disable-audio --disable-joystick --disable-cdrom \
-        --disable-directx --disable-stdio-redirect) >"$b.log" 2>&1 ||
-        fail "SDL 1.2: configure failed (see $b.log)"
-    make -C "$b" -j "$jobs" >>"$b.log" 2>&1 && make -C "$b" install >>"$b.log" 2>&1 ||
-        fail "SDL 1.2: the build failed (see $b.log)"
+        --disable-directx --disable-stdio-redirect) >"$log" 2>&1 ||
+        fail "SDL 1.2: configure failed (see $log)"
+    make -C "$b" -j "$jobs" >>"$log" 2>&1 && make -C "$b" install >>"$log" 2>&1 ||
+        fail "SDL 1.2: the build failed (see $log)"
+    cp -R "$2/prefix" "$1.part"
     keepLicences libsdl1.2 "$1.part" COPYING README-SDL.txt
     echo "$sdlVersion" >"$1.part/licences/libsdl1.2-debian-version"
     mv "$1.part" "$1"
     touch "$1/built"
 }
 
+# Each build runs as a step of its own: stopping this script stops it.
 if [ ! -f "$zlibPrefix/built" ]; then
     step "building zlib $zlibVersion"
-    buildZlib "$zlibPrefix"
+    runStep buildZlib "$zlibPrefix"
 fi
 if [ ! -f "$pngPrefix/built" ]; then
     step "building libpng $pngVersion"
-    buildLibpng "$pngPrefix"
+    runStep buildLibpng "$pngPrefix"
 fi
 if [ ! -f "$sdlPrefix/built" ]; then
     step "building SDL $sdlVersion"
-    buildSdl "$sdlPrefix"
+    sdlTemp=$(tempFolder) || fail "cannot make a temporary folder for SDL's build"
+    removeOnExit "$sdlTemp"
+    runStep buildSdl "$sdlPrefix" "$sdlTemp"
+    rm -rf "$sdlTemp"
 fi
 
 # --- The game.
@@ -183,7 +207,7 @@ cmake -S "$root" -B "$game" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64
     -DCMAKE_FIND_ROOT_PATH="$zlibPrefix;$pngPrefix;$sdlPrefix" -DCMAKE_BUILD_TYPE=Release \
     -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF >"$work/game-configure.log" 2>&1 ||
     fail "configuring the game failed (see $work/game-configure.log)"
-cmake --build "$game" -j "$jobs" --target vantrel
+runStep cmake --build "$game" -j "$jobs" --target vantrel
 
 # --- The folder the zip holds.
 step "packing $zipName"
@@ -195,18 +219,19 @@ cp "$game/vantrel.exe" "$dest/"
 cp -R "$root/data" "$dest/data"
 
 # Every DLL that the game or a DLL beside it imports, beyond Windows' own,
-# comes from the libraries built above.
-pending="$dest/vantrel.exe"
+# comes from the libraries built above. The lists hold file names only
+# (no spaces there), never the folder, whose path may hold spaces.
+pending=vantrel.exe
 while [ -n "$pending" ]; do
     next=""
     for pe in $pending; do
-        for dll in $(peImports "$pe"); do
+        for dll in $(peImports "$dest/$pe"); do
             windowsOwnDll "$dll" && continue
             [ -n "$(find "$dest" -maxdepth 1 -iname "$dll")" ] && continue
             found=$(find "$zlibPrefix/bin" "$pngPrefix/bin" "$sdlPrefix/bin" -maxdepth 1 -iname "$dll" 2>/dev/null | head -n 1)
-            [ -n "$found" ] || fail "$(basename "$pe") imports $dll, which is neither Windows' own nor built here"
+            [ -n "$found" ] || fail "$pe imports $dll, which is neither Windows' own nor built here"
             cp "$found" "$dest/"
-            next="$next $dest/$(basename "$found")"
+            next="$next $(basename "$found")"
         done
     done
     pending=$next
@@ -233,10 +258,11 @@ with your own build of it.
 
 The SDL.dll in this folder was built, unchanged apart from Debian's
 patches, from Debian's source package libsdl1.2, version $sdlVersion,
-in Debian 12 "bookworm". Its complete source is at
-  $debianMirror/pool/main/libs/libsdl1.2/
-or, on any Debian 12 machine with the main suite's sources listed,
+of Debian's "$debianSuite" suite. Its complete source is in the folder
+pool/main/libs/libsdl1.2/ of every Debian archive mirror, and on any
+Debian machine with that suite's sources listed
   apt-get source libsdl1.2=$sdlVersion
+fetches it.
 It was configured with:
   --host=$host --enable-shared --disable-static --disable-audio
   --disable-joystick --disable-cdrom --disable-directx --disable-stdio-redirect

@@ -23,80 +23,36 @@ fail() {
     exit 1
 }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-check-deb.XXXXXX")
-child=""
-# stopTree PID: PID and everything it started, TERM first (the display
-# server and the game end cleanly on it), KILL for what outlives 5 s.
-stopTree() {
-    tree=$(ps -e -o pid= -o ppid= | awk -v top="$1" '
-        { parent[$1] = $2 }
-        END {
-            inTree[top] = 1
-            do {
-                grew = 0
-                for (p in parent)
-                    if (!(p in inTree) && (parent[p] in inTree)) { inTree[p] = 1; grew = 1 }
-            } while (grew)
-            for (p in inTree) print p
-        }')
-    kill -TERM $tree 2>/dev/null || true
-    for _ in 1 2 3 4 5 6 7 8 9 10; do
-        alive=""
-        for p in $tree; do kill -0 "$p" 2>/dev/null && alive="$alive $p"; done
-        [ -z "$alive" ] && return 0
-        sleep 0.5
-    done
-    kill -KILL $alive 2>/dev/null || true
-}
-cleanup() {
-    trap - EXIT HUP INT TERM
-    [ -n "$child" ] && stopTree "$child"
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'stopped HUP 129' HUP
-trap 'stopped INT 130' INT
-trap 'stopped TERM 143' TERM
-stopped() {
-    echo "check-deb.sh: stopped by SIG$1; cleaning up" >&2
-    exit "$2"
-}
+. scripts/cleanup-on-exit.sh
+cleanupOnExit check-deb.sh
+work=$(tempFolder) || fail "cannot make a temporary folder"
+removeOnExit "$work"
+# The steps' own temporary files go into ours too.
 mkdir "$work/tmp"
 TMPDIR=$work/tmp
 export TMPDIR
 
-# run COMMAND...: runs COMMAND and waits for it. It runs in the background
-# so that a signal to this script is acted on at once rather than after the
-# command, and cleanup can stop it with all it started.
-run() {
-    "$@" &
-    child=$!
-    wait "$child" && status=0 || status=$?
-    child=""
-    return "$status"
-}
-
 # In the foreground: sudo may have to ask for a password.
 scripts/install-deps.sh scripts/packages-build.txt scripts/packages-test.txt scripts/packages-deb.txt
-run sh scripts/make-deb.sh
+runStep sh scripts/make-deb.sh
 set -- dist/vantrel_*.deb
 [ $# = 1 ] && [ -f "$1" ] || fail "not exactly one package in dist/: $*"
 deb=$PWD/$1
 
 echo "== lintian"
-run lintian --fail-on error,warning --info "$deb" || fail "lintian"
+runStep lintian --fail-on error,warning --info "$deb" || fail "lintian"
 
 echo "== desktop entry and metainfo"
 dpkg-deb -x "$deb" "$work/unpacked"
-run desktop-file-validate "$work/unpacked/usr/share/applications/vantrel.desktop" || fail "desktop-file-validate"
+runStep desktop-file-validate "$work/unpacked/usr/share/applications/vantrel.desktop" || fail "desktop-file-validate"
 set -- "$work"/unpacked/usr/share/metainfo/*.metainfo.xml
 [ $# = 1 ] && [ -f "$1" ] || fail "not exactly one metainfo file: $*"
-run appstreamcli validate --no-net "$1" || fail "appstreamcli validate"
+runStep appstreamcli validate --no-net "$1" || fail "appstreamcli validate"
 
 echo "== dependencies"
 # What apt would do to install it here, without doing it: every dependency
 # resolves from what is installed or in the archive.
-run apt-get -s -q install --no-install-recommends "$deb" >"$work/apt-simulation.log" 2>&1 ||
+runStep apt-get -s -q install --no-install-recommends "$deb" >"$work/apt-simulation.log" 2>&1 ||
     { cat "$work/apt-simulation.log" >&2; fail "the package's dependencies do not resolve on this machine"; }
 # The throwaway root cannot run maintainer scripts: a package that grows
 # one needs this check to grow with it.
@@ -104,8 +60,8 @@ scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -tf - | sed 's|^\./||' | grep -Ex
 [ -z "$scripts" ] || fail "the package has maintainer scripts ($(echo $scripts)), which this check cannot run in its throwaway root"
 
 # The test command's build folder, for the probe that reads the window.
-run cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TESTS=ON -DVANTREL_BENCH=ON >"$work/cmake.log" 2>&1 &&
-    run cmake --build build -j "$(nproc)" --target window_probe >>"$work/cmake.log" 2>&1 ||
+runStep cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TESTS=ON -DVANTREL_BENCH=ON >"$work/cmake.log" 2>&1 &&
+    runStep cmake --build build -j "$(nproc)" --target window_probe >>"$work/cmake.log" 2>&1 ||
     { cat "$work/cmake.log" >&2; fail "building the window probe (build/) failed"; }
 probe=$PWD/build/tests/hardening/window_probe
 
@@ -121,7 +77,7 @@ notRoot=""
 dpkgRoot() {
     PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" dpkg --root="$root" --log="$work/dpkg.log" $notRoot "$@"
 }
-run dpkgRoot --force-depends -i "$deb" >"$work/install.log" 2>&1 ||
+runStep dpkgRoot --force-depends -i "$deb" >"$work/install.log" 2>&1 ||
     { cat "$work/install.log" >&2; fail "dpkg --root $root -i $deb"; }
 dpkg-query --admindir="$root/var/lib/dpkg" -L vantrel >"$work/files"
 while IFS= read -r path; do
@@ -132,16 +88,16 @@ echo "== play the installed game"
 launcher=$root/usr/games/vantrel
 # A display of our own whatever DISPLAY says: the game never meets the
 # person's desktop.
-run env -u DISPLAY scripts/with-display.sh sh tests/hardening/play_installed.sh "$launcher" "$probe" ||
+runStep env -u DISPLAY scripts/with-display.sh sh tests/hardening/play_installed.sh "$launcher" "$probe" ||
     fail "the installed game"
 games=$root/usr/share/games/vantrel
 mv "$games" "$work/games-aside"
-run env -u DISPLAY scripts/with-display.sh sh tests/hardening/play_installed.sh "$launcher" "$probe" --no-data ||
+runStep env -u DISPLAY scripts/with-display.sh sh tests/hardening/play_installed.sh "$launcher" "$probe" --no-data ||
     fail "the installed game without its data folder"
 mv "$work/games-aside" "$games"
 
 echo "== purge"
-run dpkgRoot --purge vantrel >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; fail "dpkg --purge vantrel"; }
+runStep dpkgRoot --purge vantrel >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; fail "dpkg --purge vantrel"; }
 dpkg-query --admindir="$root/var/lib/dpkg" -W vantrel >/dev/null 2>&1 && fail "dpkg still knows the package"
 # Nothing is left in the root but dpkg's own database: no file, and no
 # folder either, as no other package owns one there.

@@ -32,7 +32,9 @@ deb=vantrel_$version-${revision}_$arch.deb
 # A copy of the sources with the Debian folder beside them.
 stage=build-deb
 src=$stage/vantrel-$version
-rm -rf "$stage"
+# What an earlier run left (a finished or a stopped build) goes first. A
+# run as root leaves folders that a user cannot remove: say so.
+rm -rf "$stage" || die "cannot remove $stage/ of an earlier run (made as another user?): remove it and run again"
 mkdir -p "$src"
 tar -cf - --exclude=./.git --exclude='./build*' --exclude=./dist . | tar -xf - -C "$src"
 cp -R packaging/debian "$src/debian"
@@ -54,8 +56,7 @@ END
 
 # Into dist/ under a temporary name first, so that an interrupted copy
 # never leaves a half-written package there.
-mkdir -p dist
-rm -f dist/vantrel_*.deb dist/.vantrel.deb.part
-cp "$stage/$deb" dist/.vantrel.deb.part
-mv dist/.vantrel.deb.part "dist/$deb"
+mkdir -p dist && rm -f dist/vantrel_*.deb dist/.vantrel.deb.part &&
+    cp "$stage/$deb" dist/.vantrel.deb.part && mv dist/.vantrel.deb.part "dist/$deb" ||
+    die "cannot write dist/$deb (is dist/ of an earlier run another user's?)"
 echo "wrote dist/$deb"

@@ -7,15 +7,25 @@
 #     cars in their colours on the grid;
 #   - Escape goes back to the menu, Escape again ends it with status 0;
 #   - with a damaged picture (libpng's error path, a longjmp through
-#     mingw's runtime) the menu still comes up, and so it does without
-#     data/ at all; Escape ends both with status 0.
+#     mingw's runtime) the menu still comes up and the picture is named on
+#     standard error;
+#   - without data/ at all the menu still comes up and answers the pointer,
+#     and the missing board picture is named on standard error;
+#   Escape ends both with status 0.
 #
-#   WINEPREFIX=/new/folder sh scripts/windows-wine-play.sh GAME_FOLDER
+#   WINEPREFIX=/new/folder sh scripts/windows-wine-play.sh GAME_FOLDER [FAILURE_SHOT]
 #
-# Makes the wine prefix (wine's first start in it is slow) and stops its
-# wine server at the end. Needs DISPLAY.
+# Every step waits for what it needs to see, up to a limit, and names what
+# it waited for when the limit passes. On a failure the last screenshot is
+# kept as FAILURE_SHOT (a PNG; by default a new file in TMPDIR). Makes the
+# wine prefix (wine's first start in it is slow) and stops its wine server
+# and the game at the end, whatever the end. Needs DISPLAY.
 game=$(cd "$1" && pwd) || exit 1
-[ -n "$WINEPREFIX" ] || { echo "windows-wine-play: set WINEPREFIX to a new folder" >&2; exit 2; }
+failureShot=$2
+case $WINEPREFIX in
+    /*) ;;
+    *) echo "windows-wine-play: set WINEPREFIX to a new folder, by its absolute path" >&2; exit 2 ;;
+esac
 [ -n "$DISPLAY" ] || { echo "windows-wine-play: needs DISPLAY" >&2; exit 2; }
 export WINEPREFIX
 export WINEARCH=win64
@@ -24,21 +34,20 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LIBGL_ALWAYS_SOFTWARE=1
 
-work=$(mktemp -d)
+. "$(dirname "$0")/cleanup-on-exit.sh"
+cleanupOnExit windows-wine-play
+work=$(tempFolder) || exit 1
+removeOnExit "$work"
 pid=""
-cleanup() {
-    [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-    wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+atExit '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null'
+atExit 'timeout 20 wineserver -k 2>/dev/null; timeout 20 wineserver -w 2>/dev/null'
 
 fail() {
     echo "windows-wine-play: FAILED: $*" >&2
     if [ -f "$work/shot.xwd" ]; then
-        convert "xwd:$work/shot.xwd" /tmp/vantrel-wine-failure.png 2>/dev/null &&
-            echo "last screenshot: /tmp/vantrel-wine-failure.png" >&2
+        [ -n "$failureShot" ] || failureShot=$(mktemp "${TMPDIR:-/tmp}/vantrel-wine-failure.XXXXXX")
+        convert "xwd:$work/shot.xwd" "png:$failureShot" 2>/dev/null &&
+            echo "last screenshot: $failureShot" >&2
     fi
     exit 1
 }
@@ -49,59 +58,93 @@ shot() { xwd -id "$win" -silent >"$work/shot.xwd" 2>/dev/null; }
 # The mean red, green and blue (0..255) of region WxH+X+Y, and its brightness (0..1).
 rgb() { convert "xwd:$work/shot.xwd" -crop "$1" +repage -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:; }
 brightness() { convert "xwd:$work/shot.xwd" -crop "$1" +repage -colorspace Gray -format '%[fx:mean]' info:; }
-pixel() { convert "xwd:$work/shot.xwd" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:; }
+pixel() { convert "xwd:$work/shot.xwd" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
 
-# waitFor TENTHS COMMAND...: screenshots until COMMAND succeeds.
+# waitFor SECONDS COMMAND...: screenshots until COMMAND succeeds on one, for
+# at most SECONDS.
 waitFor() {
-    tries=$1
+    deadline=$(($(date +%s) + $1))
     shift
-    while [ "$tries" -gt 0 ]; do
+    while :; do
         shot
         "$@" && return 0
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
+        kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for $*: $(cat "$work/game.err")"
         sleep 0.1
-        tries=$((tries - 1))
     done
-    return 1
 }
 
 # startGame FOLDER: starts vantrel.exe --window in FOLDER and sets win to
 # its window once the caption is set (after the pictures are loaded).
 startGame() {
-    (cd "$1" && exec wine vantrel.exe --window) >"$work/game.log" 2>&1 &
+    (cd "$1" && exec wine vantrel.exe --window) >"$work/game.out" 2>"$work/game.err" &
     pid=$!
     win=""
-    tries=600
-    while [ -z "$win" ] && [ $tries -gt 0 ]; do
+    deadline=$(($(date +%s) + 60))
+    while :; do
         win=$(xdotool search --name '^Vantrel 1\.0' 2>/dev/null | head -n 1)
-        if [ -z "$win" ]; then
-            kill -0 "$pid" 2>/dev/null || fail "the game ended before its window appeared: $(cat "$work/game.log")"
-            sleep 0.1
-        fi
-        tries=$((tries - 1))
+        [ -n "$win" ] && break
+        kill -0 "$pid" 2>/dev/null || fail "the game ended before its window appeared: $(cat "$work/game.err")"
+        [ "$(date +%s)" -lt "$deadline" ] || fail "no game window with the caption 'Vantrel 1.0...' within 60 s"
+        sleep 0.1
     done
-    [ -n "$win" ] || fail "no game window within 60 s"
     # Keys go to the window under the pointer; the drawn pointer is then
     # out of the way in the lower right corner.
     xdotool mousemove --window "$win" 900 700
 }
 
-# endsWithStatus0: the game ends by itself within 15 s with status 0.
+# endsWithStatus0 CASE: the game ends by itself within 15 s with status 0.
 endsWithStatus0() {
-    tries=150
-    while kill -0 "$pid" 2>/dev/null && [ $tries -gt 0 ]; do
+    deadline=$(($(date +%s) + 15))
+    while kill -0 "$pid" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do
         sleep 0.1
-        tries=$((tries - 1))
     done
-    kill -0 "$pid" 2>/dev/null && fail "$1: the game did not end"
+    kill -0 "$pid" 2>/dev/null && fail "$1: the game did not end within 15 s of Escape"
     wait "$pid"
     status=$?
     pid=""
     [ "$status" -eq 0 ] || fail "$1: the game ended with status $status"
 }
 
+# namesOnStderr CASE PICTURE: the game said on standard error, at the start
+# of a line, that it could not read data/PICTURE.
+namesOnStderr() {
+    grep -q "^data/$2: " "$work/game.err" ||
+        fail "$1: standard error does not name data/$2 ($(cat "$work/game.err"))"
+}
+
+# The menu's "Quit" button, as the game draws it in a 960 x 768 window
+# whatever its pictures: a pixel of its face left of the label.
+quitFace() { pixel 294 630; }
+# True when the face in this shot holds the colour of the last one.
+faceStill() {
+    face=$(quitFace)
+    [ "$face" = "${lastFace:-}" ] && return 0
+    lastFace=$face
+    return 1
+}
+# True when the face is lit against the plain one seen with the pointer
+# away: 0x9F9FFF instead of 0x7F7F9F, over what lies behind.
+faceLit() {
+    set -- $(quitFace) $plainFace
+    [ $(($3 - $6)) -ge 24 ] && [ $(($1 - $4)) -ge 8 ] && [ $(($2 - $5)) -ge 8 ]
+}
+# menuAnswers CASE: the menu runs and reads the pointer: with the pointer
+# away, the "Quit" face holds still; with the pointer over it, it lights up.
+menuAnswers() {
+    xdotool mousemove --window "$win" 900 100
+    lastFace=""
+    waitFor 30 faceStill || fail "$1: the menu's Quit button did not hold still within 30 s"
+    plainFace=$face
+    xdotool mousemove --window "$win" 600 640
+    waitFor 30 faceLit || fail "$1: the menu's Quit button did not light up under the pointer within 30 s ($(quitFace) against $plainFace)"
+}
+
 echo "== wine: a new prefix (slow the first time)"
-wine wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot: $(cat "$work/wineboot.log")"
-wineserver -w
+timeout 300 wine wineboot --init >"$work/wineboot.log" 2>&1 && status=0 || status=$?
+[ "$status" -ne 124 ] || fail "wineboot did not make the prefix within 300 s: $(cat "$work/wineboot.log")"
+[ "$status" -eq 0 ] || fail "wineboot could not make the prefix (status $status): $(cat "$work/wineboot.log")"
+timeout 120 wineserver -w || fail "wine's server did not finish with the new prefix within 120 s"
 
 # --- The menu, drawn from the pictures. ---
 startGame "$game"
@@ -119,33 +162,34 @@ menuDrawn() {
     band=$(brightness 90x190+0+0)
     logoDrawn && awk "BEGIN { exit !($logo > $band + 0.1) }"
 }
-waitFor 100 menuDrawn || fail "no menu with its logo (logo $logo, band $band)"
+waitFor 60 menuDrawn || fail "no menu with its logo within 60 s (logo $logo, band $band)"
 echo "menu drawn"
 
 # --- Enter: a single-player match. ---
 xdotool key Return
 # Once the column has slid in, the strip right of the cards shows the
-# clear colour and three faces stand at the top of the column.
-columnIn() { [ "$(convert "xwd:$work/shot.xwd" -format '%[fx:int(255*p{945,60}.b)]' info:)" -lt 80 ]; }
-waitFor 100 columnIn || fail "the card column did not slide in"
-sleep 0.5
-shot
-clear=$(pixel 945 60)
-for y in 60 165 270; do
-    [ "$(pixel 864 "$y")" != "$clear" ] || fail "no card at column y $y"
-done
-# The three cars on the grid: orange, green and violet.
-set -- $(rgb 12x18+537+189)
-[ "$1" -gt $(($2 + 20)) ] && [ "$2" -gt $(($3 + 10)) ] || fail "no orange car on the grid ($*)"
-set -- $(rgb 12x18+553+190)
-[ "$2" -gt $(($1 + 30)) ] && [ "$2" -gt $(($3 + 20)) ] || fail "no green car on the grid ($*)"
-set -- $(rgb 21x21+571+192)
-[ "$3" -gt $(($1 + 30)) ] && [ "$1" -gt "$2" ] || fail "no violet car on the grid ($*)"
+# clear colour, three faces stand at the top of the column and the three
+# cars wait on the grid in their colours: orange, green and violet.
+matchDrawn() {
+    clear=$(pixel 945 60)
+    set -- $clear
+    [ "$3" -lt 80 ] || { seen="the strip right of the column is not the clear colour yet ($clear)"; return 1; }
+    for y in 60 165 270; do
+        [ "$(pixel 864 "$y")" != "$clear" ] || { seen="no card at column y $y"; return 1; }
+    done
+    set -- $(rgb 12x18+537+189)
+    [ "$1" -gt $(($2 + 20)) ] && [ "$2" -gt $(($3 + 10)) ] || { seen="no orange car on the grid ($*)"; return 1; }
+    set -- $(rgb 12x18+553+190)
+    [ "$2" -gt $(($1 + 30)) ] && [ "$2" -gt $(($3 + 20)) ] || { seen="no green car on the grid ($*)"; return 1; }
+    set -- $(rgb 21x21+571+192)
+    [ "$3" -gt $(($1 + 30)) ] && [ "$1" -gt "$2" ] || { seen="no violet car on the grid ($*)"; return 1; }
+}
+waitFor 60 matchDrawn || fail "no match with its cards and cars within 60 s of Enter: $seen"
 echo "match drawn"
 
 # --- Escape: the menu again; Escape: the end, with status 0. ---
 xdotool key Escape
-waitFor 100 menuDrawn || fail "Escape did not return to the menu"
+waitFor 60 menuDrawn || fail "Escape did not return to the menu within 60 s"
 xdotool key Escape
 endsWithStatus0 "Escape on the menu"
 echo "menu again, then status 0"
@@ -160,17 +204,19 @@ size=$(wc -c <"$work/damaged/data/board.png")
 byte=$(od -An -tu1 -j $((size / 2)) -N 1 "$work/damaged/data/board.png")
 printf "\\$(printf '%o' $((255 - byte)))" | dd of="$work/damaged/data/board.png" bs=1 seek=$((size / 2)) conv=notrunc 2>/dev/null
 startGame "$work/damaged"
-waitFor 100 logoDrawn || fail "with a damaged board picture: no menu with its logo"
-grep -q 'board.png' "$work/game.log" || fail "with a damaged board picture: nothing said about it ($(cat "$work/game.log"))"
+waitFor 60 logoDrawn || fail "with a damaged board picture: no menu with its logo within 60 s"
 xdotool key Escape
 endsWithStatus0 "with a damaged board picture"
-echo "a damaged picture: menu, then status 0"
+namesOnStderr "with a damaged board picture" board.png
+echo "a damaged picture: menu, named on standard error, then status 0"
 
-# --- Without data/: the game still comes up and ends as usual. ---
+# --- Without data/: the game still comes up, answers, names the missing
+# picture and ends as usual. ---
 mkdir "$work/nodata"
 cp "$game"/*.exe "$game"/*.dll "$work/nodata/"
 startGame "$work/nodata"
-sleep 1
+menuAnswers "without data/"
 xdotool key Escape
 endsWithStatus0 "without data/"
-echo "without data/: up, then status 0"
+namesOnStderr "without data/" board.png
+echo "without data/: a menu that answers the pointer, board.png named on standard error, then status 0"
