@@ -54,8 +54,9 @@ for target in $targets; do
         # Every file must be decoded or refused, and twins must agree;
         # libpng says nothing on stderr.
         echo "== conformance: the PNG files of $libpng"
-        find "$libpng" -name '*.png' | sort | xargs build-fuzz/tests/fuzz/png_conformance >"$work/conformance.txt" \
-            2>"$work/conformance-stderr.txt" || status=1
+        # Names end in NUL, not spaces: the checkout's path may hold some.
+        find "$libpng" -name '*.png' -print0 | sort -z | xargs -0 build-fuzz/tests/fuzz/png_conformance \
+            >"$work/conformance.txt" 2>"$work/conformance-stderr.txt" || status=1
         tail -n 1 "$work/conformance.txt"
         grep '^FAILED' "$work/conformance.txt" || true
         if [ -s "$work/conformance-stderr.txt" ]; then

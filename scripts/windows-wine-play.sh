@@ -38,6 +38,12 @@ export LIBGL_ALWAYS_SOFTWARE=1
 cleanupOnExit windows-wine-play
 work=$(tempFolder) || exit 1
 removeOnExit "$work"
+[ -n "$failureShot" ] || failureShot=${TMPDIR:-/tmp}/vantrel-wine-failure-$(basename "$work").png
+# Wine keeps its server's socket in a new folder under TMPDIR and leaves
+# it there: ours goes with the rest.
+mkdir "$work/tmp"
+TMPDIR=$work/tmp
+export TMPDIR
 pid=""
 atExit '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null'
 atExit 'timeout 20 wineserver -k 2>/dev/null; timeout 20 wineserver -w 2>/dev/null'
@@ -45,7 +51,6 @@ atExit 'timeout 20 wineserver -k 2>/dev/null; timeout 20 wineserver -w 2>/dev/nu
 fail() {
     echo "windows-wine-play: FAILED: $*" >&2
     if [ -f "$work/shot.xwd" ]; then
-        [ -n "$failureShot" ] || failureShot=$(mktemp "${TMPDIR:-/tmp}/vantrel-wine-failure.XXXXXX")
         convert "xwd:$work/shot.xwd" "png:$failureShot" 2>/dev/null &&
             echo "last screenshot: $failureShot" >&2
     fi
