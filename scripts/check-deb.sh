@@ -72,12 +72,14 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 # dpkg looks for ldconfig and friends in the sbin folders, which a normal
 # user's PATH lacks; --force-not-root lets it unpack as that user. The
 # dependencies are the machine's (checked above), not the empty root's.
+# Every file is unpacked, whatever paths the machine's dpkg configuration
+# leaves out (slim systems drop /usr/share/doc and the manual pages).
 notRoot=""
 [ "$(id -u)" -ne 0 ] && notRoot=--force-not-root
 dpkgRoot() {
     PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" dpkg --root="$root" --log="$work/dpkg.log" $notRoot "$@"
 }
-runStep dpkgRoot --force-depends -i "$deb" >"$work/install.log" 2>&1 ||
+runStep dpkgRoot --force-depends --path-include='*' -i "$deb" >"$work/install.log" 2>&1 ||
     { cat "$work/install.log" >&2; fail "dpkg --root $root -i $deb"; }
 dpkg-query --admindir="$root/var/lib/dpkg" -L vantrel >"$work/files"
 while IFS= read -r path; do
