@@ -4,7 +4,8 @@
 #   - vantrel.exe --window opens a 960 x 768 window with the game's caption
 #     and draws the menu from the pictures (the logo over a darkened band);
 #   - Enter starts a match: the card column with three faces, and the three
-#     cars in their colours on the grid;
+#     cars in their colours on the grid; the keys 1, Tab and Enter move the
+#     orange car;
 #   - Escape goes back to the menu, Escape again ends it with status 0;
 #   - with a damaged picture (libpng's error path, a longjmp through
 #     mingw's runtime) the menu still comes up and the picture is named on
@@ -191,6 +192,17 @@ matchDrawn() {
 }
 waitFor 60 matchDrawn || fail "no match with its cards and cars within 60 s of Enter: $seen"
 echo "match drawn"
+
+# --- A move from the keyboard: the first card (1), the first of its
+# places (Tab), the move (Enter); the orange car leaves the grid. ---
+sleep 0.3 # the frame after the slide has marked the playable cards
+xdotool key --delay 150 1 Tab Return
+orangeGone() {
+    set -- $(rgb 12x18+537+189)
+    ! { [ "$1" -gt $(($2 + 20)) ] && [ "$2" -gt $(($3 + 10)) ]; }
+}
+waitFor 30 orangeGone || fail "the keys 1, Tab, Enter did not move the orange car within 30 s"
+echo "a move made from the keyboard"
 
 # --- Escape: the menu again; Escape: the end, with status 0. ---
 xdotool key Escape
