@@ -36,6 +36,7 @@ void evaluateTurn()
     match.currentPlayer = (match.currentPlayer + 1) % SEAT_COUNT;
     match.passCount++;
     match.turnEvaluated = 0;
+    noteMatchChange();
     if (match.passCount >= PASSES_TO_END)
         setPhase(GameOver);
 }
@@ -103,5 +104,6 @@ MoveMade playMove(int player, int node)
     made.refuelled = p.refuelled;
     match.turnEvaluated = 0;
     match.currentPlayer = (match.currentPlayer + 1) % SEAT_COUNT;
+    noteMatchChange();
     return made;
 }
