@@ -18,7 +18,6 @@ struct NodeSet {
 
 static void addNode(NodeSet& set, int node) { set.bits[node >> 6] |= std::uint64_t(1) << (node & 63); }
 static bool hasNode(const NodeSet& set, int node) { return (set.bits[node >> 6] >> (node & 63)) & 1; }
-static bool meet(const NodeSet& a, const NodeSet& b) { return ((a.bits[0] & b.bits[0]) | (a.bits[1] & b.bits[1])) != 0; }
 
 static NodeSet carNodes()
 {
@@ -40,10 +39,11 @@ static NodeSet blocked;
 // A car blocks its node for passing through and for landing alike.
 static bool isOccupied(int node) { return hasNode(blocked, node); }
 
-// What the walk has listed so far, in discovery order.
+// What the walk has listed so far, in discovery order; -1 in unused slots.
+// Nodes fit a signed char, which keeps the tables of answers below small.
 struct FoundList {
-    int nodes[DESTINATION_SLOTS];
-    int count;
+    signed char nodes[DESTINATION_SLOTS];
+    signed char count;
 };
 static FoundList found;
 
@@ -83,7 +83,7 @@ static void landOn(int node)
             return;
     // The board never yields more than 4; the check keeps the list sound.
     if (found.count < DESTINATION_SLOTS)
-        found.nodes[found.count++] = node;
+        found.nodes[found.count++] = static_cast<signed char>(node);
 }
 
 // Enters `node` with `stepsLeft` steps still to go after it.
@@ -116,7 +116,7 @@ static void collectDestinations(int node, int stepsLeft)
 static void walkFrom(int steps, int fromNode)
 {
     found.count = 0;
-    for (int& node : found.nodes)
+    for (signed char& node : found.nodes)
         node = -1;
     startSearch();
     const BoardNode& from = boardNodes[fromNode];
@@ -132,17 +132,19 @@ static void walkFrom(int steps, int fromNode)
 //   empty board, with every node that it looks at (all nodes one to `steps`
 //   links ahead). While no car stands on any of those, the walk in a match
 //   would meet no car and find just the same.
-// - the last answer for every node and card with the cars within reach
-//   where they stood then, for when a car is within reach.
+// - the answers with a car within reach, by start, card and the nodes of
+//   the cars within reach. The cars follow the same lanes match after
+//   match, so the positions recur: a few tens of thousands cover nearly
+//   every search of a long run of matches.
 enum { LONGEST_CARD = 6 };
 
-struct KnownSearch {
-    NodeSet cars;   // open road: every node 1..steps ahead; last answer: the cars in reach
+struct OpenRoad {
+    NodeSet ahead; // every node one to `steps` links ahead
     FoundList list;
 };
 
 struct OpenRoadTable {
-    KnownSearch road[BOARD_NODE_COUNT][LONGEST_CARD + 1];
+    OpenRoad road[BOARD_NODE_COUNT][LONGEST_CARD + 1];
 };
 
 static OpenRoadTable walkTheEmptyBoard()
@@ -164,38 +166,69 @@ static OpenRoadTable walkTheEmptyBoard()
             layer = next;
 
             walkFrom(steps, from);
-            table.road[from][steps].cars = ahead;
+            table.road[from][steps].ahead = ahead;
             table.road[from][steps].list = found;
         }
     }
     return table;
 }
 
-// Zero, that is no cars: never the key of a search with a car within reach.
-static KnownSearch lastAnswer[BOARD_NODE_COUNT][LONGEST_CARD + 1];
+static const OpenRoadTable openRoad = walkTheEmptyBoard();
+
+// The key of a search with cars within reach: the start (7 bits), the card
+// (3 bits), then the nodes of the cars within reach in increasing order,
+// each + 1 in 7 bits. Never 0, which marks a slot still empty.
+static std::uint32_t searchKey(int steps, int fromNode, const NodeSet& inReach)
+{
+    std::uint32_t key = static_cast<std::uint32_t>(fromNode | steps << 7);
+    int shift = 10;
+    for (int word = 0; word < 2; word++)
+        for (std::uint64_t bits = inReach.bits[word]; bits != 0; bits &= bits - 1) {
+            key |= static_cast<std::uint32_t>(word * 64 + __builtin_ctzll(bits) + 1) << shift;
+            shift += 7; // three cars at most: up to bit 30
+        }
+    return key;
+}
+
+// Each slot holds its whole key, so two positions that share a slot only
+// cost a walk when they take turns.
+enum { KEPT_ANSWER_BITS = 16 };
+
+struct KeptAnswer {
+    std::uint32_t key;
+    FoundList list;
+};
+
+static KeptAnswer keptAnswers[1 << KEPT_ANSWER_BITS];
+
+static KeptAnswer& keptAnswerSlot(std::uint32_t key)
+{
+    return keptAnswers[(key * 2654435761u) >> (32 - KEPT_ANSWER_BITS)];
+}
 
 // What findDestinations(steps, fromNode) lists; fromNode is on the board.
 static const FoundList& search(int steps, int fromNode)
 {
-    static const OpenRoadTable openRoad = walkTheEmptyBoard();
     const NodeSet cars = carNodes();
-    blocked = cars;
     if (steps < 1 || steps > LONGEST_CARD) {
+        blocked = cars;
         walkFrom(steps, fromNode);
         return found;
     }
-    const KnownSearch& road = openRoad.road[fromNode][steps];
-    if (!meet(road.cars, cars))
-        return road.list;
     // Only the cars within reach can change the answer.
-    const NodeSet inReach = { { cars.bits[0] & road.cars.bits[0], cars.bits[1] & road.cars.bits[1] } };
-    KnownSearch& last = lastAnswer[fromNode][steps];
-    if (last.cars.bits[0] != inReach.bits[0] || last.cars.bits[1] != inReach.bits[1]) {
+    const OpenRoad& road = openRoad.road[fromNode][steps];
+    const NodeSet inReach = { { cars.bits[0] & road.ahead.bits[0], cars.bits[1] & road.ahead.bits[1] } };
+    if ((inReach.bits[0] | inReach.bits[1]) == 0)
+        return road.list;
+    const std::uint32_t key = searchKey(steps, fromNode, inReach);
+    KeptAnswer& kept = keptAnswerSlot(key);
+    if (kept.key != key) {
+        blocked = cars;
         walkFrom(steps, fromNode);
-        last.cars = inReach;
-        last.list = found;
+        kept.key = key;
+        kept.list = found;
     }
-    return last.list;
+    return kept.list;
 }
 
 static void clearDestinations()
