@@ -18,17 +18,22 @@ static int isMildFavourite(int node)
     return (node >= 18 && node <= 22) || (node >= 59 && node <= 66);
 }
 
+// What landing on `node` adds to a move's weight, whatever the card.
+static int landingBonus(int node, int refuelled)
+{
+    if (node >= 90 && node <= 95)
+        return refuelled ? -1 : 50;
+    if (isStrongFavourite(node))
+        return 6;
+    if (isMildFavourite(node))
+        return 3;
+    return 0;
+}
+
 int candidateWeight(int slot, int node)
 {
-    const Player& p = players[match.currentPlayer];
-    int weight = match.hand[slot] + 1; // the deck index, not the card's value
-    if (node >= 90 && node <= 95)
-        weight += p.refuelled ? -1 : 50;
-    else if (isStrongFavourite(node))
-        weight += 6;
-    else if (isMildFavourite(node))
-        weight += 3;
-    return weight;
+    // The deck index, not the card's value.
+    return match.hand[slot] + 1 + landingBonus(node, players[match.currentPlayer].refuelled);
 }
 
 int buildMoveCandidates(MoveCandidate* out)
@@ -36,16 +41,18 @@ int buildMoveCandidates(MoveCandidate* out)
     const Player& p = players[match.currentPlayer];
     int count = 0;
     for (int s = 0; s < HAND_SIZE; s++) {
-        if (!match.handPlayable[s] || match.hand[s] == -1)
+        const int deckIndex = match.hand[s];
+        if (!match.handPlayable[s] || deckIndex == -1)
             continue;
-        findDestinations(p.deck[match.hand[s]], p.node);
-        for (int k = 0; k < DESTINATION_SLOTS; k++) {
-            int d = match.destinations[k];
-            if (d == -1 || count >= MAX_MOVE_CANDIDATES)
-                continue;
+        findDestinations(p.deck[deckIndex], p.node);
+        // The list is filled from slot 0: its first destinationCount slots
+        // are the ones that hold a node.
+        const int listed = match.destinationCount;
+        for (int k = 0; k < listed && count < MAX_MOVE_CANDIDATES; k++) {
+            const int d = match.destinations[k];
             out[count].handSlot = s;
             out[count].node = d;
-            out[count].weight = candidateWeight(s, d);
+            out[count].weight = deckIndex + 1 + landingBonus(d, p.refuelled);
             count++;
         }
     }

@@ -7,13 +7,6 @@
 // Four passes in a row: every car is stuck, the match is over.
 enum { PASSES_TO_END = 4, FINAL_LAP = 3 };
 
-MoveMade noMove()
-{
-    MoveMade none = {};
-    none.seat = -1;
-    return none;
-}
-
 // Once per turn, in PickCard: mark the playable hand cards, or pass.
 void evaluateTurn()
 {
