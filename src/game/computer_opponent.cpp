@@ -1,5 +1,6 @@
 #include "game/computer_opponent.h"
 
+#include "game/board.h"
 #include "game/match_state.h"
 #include "game/move_search.h"
 #include "util/clock.h"
@@ -7,19 +8,19 @@
 
 // Favoured nodes: the first fork and the starts of the short arcs, the
 // node where the first fork's arcs meet, the track beside the pit fork...
-static int isStrongFavourite(int node)
+static constexpr int isStrongFavourite(int node)
 {
     return node == 16 || node == 17 || node == 23 || node == 58 || node == 86;
 }
 
 // ...and the inner nodes of the two short arcs.
-static int isMildFavourite(int node)
+static constexpr int isMildFavourite(int node)
 {
     return (node >= 18 && node <= 22) || (node >= 59 && node <= 66);
 }
 
 // What landing on `node` adds to a move's weight, whatever the card.
-static int landingBonus(int node, int refuelled)
+static constexpr int landingBonus(int node, int refuelled)
 {
     if (node >= 90 && node <= 95)
         return refuelled ? -1 : 50;
@@ -30,15 +31,33 @@ static int landingBonus(int node, int refuelled)
     return 0;
 }
 
+// The same for every node, before and after refuelling, as a table: a
+// choice looks up a dozen landings spread over the board.
+struct LandingBonuses {
+    int bonus[2][BOARD_NODE_COUNT]; // [refuelled][node]
+};
+
+static constexpr LandingBonuses tabulateLandingBonuses()
+{
+    LandingBonuses table = {};
+    for (int refuelled = 0; refuelled < 2; refuelled++)
+        for (int node = 0; node < BOARD_NODE_COUNT; node++)
+            table.bonus[refuelled][node] = landingBonus(node, refuelled);
+    return table;
+}
+
+static constexpr LandingBonuses landingBonuses = tabulateLandingBonuses();
+
 int candidateWeight(int slot, int node)
 {
     // The deck index, not the card's value.
-    return match.hand[slot] + 1 + landingBonus(node, players[match.currentPlayer].refuelled);
+    return match.hand[slot] + 1 + landingBonuses.bonus[players[match.currentPlayer].refuelled != 0][node];
 }
 
 int buildMoveCandidates(MoveCandidate* out)
 {
     const Player& p = players[match.currentPlayer];
+    const int* bonus = landingBonuses.bonus[p.refuelled != 0];
     int count = 0;
     for (int s = 0; s < HAND_SIZE; s++) {
         const int deckIndex = match.hand[s];
@@ -52,7 +71,7 @@ int buildMoveCandidates(MoveCandidate* out)
             const int d = match.destinations[k];
             out[count].handSlot = s;
             out[count].node = d;
-            out[count].weight = deckIndex + 1 + landingBonus(d, p.refuelled);
+            out[count].weight = deckIndex + 1 + bonus[d];
             count++;
         }
     }

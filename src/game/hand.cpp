@@ -12,15 +12,20 @@ int usableDeckEnd(const Player& p)
 }
 
 // The first three unplayed cards, so a played card's successor moves up.
-// The walk stops at the third card; the card at each step is taken into
-// the next free slot, and counted only when it is still unplayed (not 0),
-// so the loop has no branch but its end.
+// Cards are played from the hand, so the played ones (0) gather at the
+// front of the deck: they are passed over four at a time. From there the
+// walk stops at the third card; the card at each step is taken into the
+// next free slot, and counted only when it is still unplayed, so the loop
+// has no branch but its end.
 void refreshHand()
 {
     const Player& p = players[match.currentPlayer];
     const int end = usableDeckEnd(p);
+    int i = 0;
+    while (i + 3 <= end && (p.deck[i] | p.deck[i + 1] | p.deck[i + 2] | p.deck[i + 3]) == 0)
+        i += 4;
     int filled = 0;
-    for (int i = 0; i <= end && filled < HAND_SIZE; i++) {
+    for (; i <= end && filled < HAND_SIZE; i++) {
         match.hand[filled] = i;
         filled += p.deck[i] != 0;
     }

@@ -22,13 +22,9 @@ static bool hasNode(const NodeSet& set, int node) { return (set.bits[node >> 6] 
 static NodeSet carNodes()
 {
     NodeSet cars = {};
-    for (const Player& p : players) {
-        // A car off the board (-1) turns into a large unsigned number.
-        unsigned node = static_cast<unsigned>(p.node);
-        std::uint64_t bit = std::uint64_t(1) << (node & 63);
-        cars.bits[0] |= node < 64 ? bit : 0;
-        cars.bits[1] |= node - 64 < BOARD_NODE_COUNT - 64 ? bit : 0;
-    }
+    for (const Player& p : players)
+        if (p.node != -1)
+            addNode(cars, p.node);
     return cars;
 }
 
@@ -124,10 +120,13 @@ static void walkFrom(int steps, int fromNode)
         collectDestinations(from.next[k], steps - 1);
 }
 
-// A search's answer depends only on the start, the card and where the cars
-// stand, and a turn asks the same few searches frame after frame (whether a
-// card can be played, the computer's candidates, the chosen card's marks).
-// So answers are kept:
+// A search's answer depends only on the start, the card and the cars that
+// stand within reach, and the same searches come again and again. So
+// answers are kept, from the nearest at hand:
+// - the answers for the start and the cars where they stand now, by card:
+//   a turn asks the same searches several times (whether each card can be
+//   played, the computer's candidates, the chosen card's marks), and the
+//   frames in between ask the last of them again.
 // - the open road: for every node and card 1..6, what the walk finds on the
 //   empty board, with every node that it looks at (all nodes one to `steps`
 //   links ahead). While no car stands on any of those, the walk in a match
@@ -175,15 +174,32 @@ static OpenRoadTable walkTheEmptyBoard()
 
 static const OpenRoadTable openRoad = walkTheEmptyBoard();
 
+// Whether a car stands on one of the nodes of `area`. Without a branch:
+// where the cars stand differs from search to search. A car off the board
+// (-1) turns into a large unsigned number and stands on none.
+static bool carOnAnyOf(const NodeSet& area)
+{
+    std::uint64_t on = 0;
+    for (const Player& p : players) {
+        const unsigned node = static_cast<unsigned>(p.node);
+        on |= (area.bits[node >> 6 & 1] >> (node & 63)) & (node < BOARD_NODE_COUNT);
+    }
+    return on != 0;
+}
+
 // The key of a search with cars within reach: the start (7 bits), the card
 // (3 bits), then the nodes of the cars within reach in increasing order,
 // each + 1 in 7 bits. Never 0, which marks a slot still empty.
-static std::uint32_t searchKey(int steps, int fromNode, const NodeSet& inReach)
+static std::uint32_t searchKey(int steps, int fromNode, const NodeSet& ahead)
 {
+    NodeSet within = {};
+    for (const Player& p : players)
+        if (p.node != -1 && hasNode(ahead, p.node))
+            addNode(within, p.node);
     std::uint32_t key = static_cast<std::uint32_t>(fromNode | steps << 7);
     int shift = 10;
     for (int word = 0; word < 2; word++)
-        for (std::uint64_t bits = inReach.bits[word]; bits != 0; bits &= bits - 1) {
+        for (std::uint64_t bits = within.bits[word]; bits != 0; bits &= bits - 1) {
             key |= static_cast<std::uint32_t>(word * 64 + __builtin_ctzll(bits) + 1) << shift;
             shift += 7; // three cars at most: up to bit 30
         }
@@ -201,34 +217,72 @@ struct KeptAnswer {
 
 static KeptAnswer keptAnswers[1 << KEPT_ANSWER_BITS];
 
-static KeptAnswer& keptAnswerSlot(std::uint32_t key)
+// The answer with cars within reach (`ahead` holds every node one to
+// `steps` links ahead): kept, or walked and kept.
+static const FoundList& answerWithCars(int steps, int fromNode, const NodeSet& ahead)
 {
-    return keptAnswers[(key * 2654435761u) >> (32 - KEPT_ANSWER_BITS)];
-}
-
-// What findDestinations(steps, fromNode) lists; fromNode is on the board.
-static const FoundList& search(int steps, int fromNode)
-{
-    const NodeSet cars = carNodes();
-    if (steps < 1 || steps > LONGEST_CARD) {
-        blocked = cars;
-        walkFrom(steps, fromNode);
-        return found;
-    }
-    // Only the cars within reach can change the answer.
-    const OpenRoad& road = openRoad.road[fromNode][steps];
-    const NodeSet inReach = { { cars.bits[0] & road.ahead.bits[0], cars.bits[1] & road.ahead.bits[1] } };
-    if ((inReach.bits[0] | inReach.bits[1]) == 0)
-        return road.list;
-    const std::uint32_t key = searchKey(steps, fromNode, inReach);
-    KeptAnswer& kept = keptAnswerSlot(key);
+    const std::uint32_t key = searchKey(steps, fromNode, ahead);
+    KeptAnswer& kept = keptAnswers[(key * 2654435761u) >> (32 - KEPT_ANSWER_BITS)];
     if (kept.key != key) {
-        blocked = cars;
+        blocked = carNodes();
         walkFrom(steps, fromNode);
         kept.key = key;
         kept.list = found;
     }
     return kept.list;
+}
+
+static const FoundList& walkWithTheCars(int steps, int fromNode)
+{
+    blocked = carNodes();
+    walkFrom(steps, fromNode);
+    return found;
+}
+
+// The answer on the board as it is now: the open road's, or the kept
+// answer with the cars within reach.
+static const FoundList& answerOnTheBoard(int steps, int fromNode)
+{
+    // Only the cars within reach can change the answer.
+    const OpenRoad& road = openRoad.road[fromNode][steps];
+    if (!carOnAnyOf(road.ahead))
+        return road.list;
+    return answerWithCars(steps, fromNode, road.ahead);
+}
+
+// The answers from one start with the cars where they stand, by card,
+// taken as they are asked for.
+struct PositionAnswers {
+    int fromNode; // -1 before the first search
+    int carNodes[SEAT_COUNT];
+    unsigned known; // bit `steps` set: answer[steps] is taken
+    FoundList answer[LONGEST_CARD + 1];
+};
+
+static PositionAnswers position = { -1, { -1, -1, -1 }, 0, {} };
+
+static bool isThePosition(int fromNode)
+{
+    return position.fromNode == fromNode && position.carNodes[0] == players[0].node &&
+           position.carNodes[1] == players[1].node && position.carNodes[2] == players[2].node;
+}
+
+// What findDestinations(steps, fromNode) lists; fromNode is on the board.
+static const FoundList& search(int steps, int fromNode)
+{
+    if (steps < 1 || steps > LONGEST_CARD)
+        return walkWithTheCars(steps, fromNode);
+    if (!isThePosition(fromNode)) {
+        position.fromNode = fromNode;
+        for (int seat = 0; seat < SEAT_COUNT; seat++)
+            position.carNodes[seat] = players[seat].node;
+        position.known = 0;
+    }
+    if (!(position.known >> steps & 1)) {
+        position.answer[steps] = answerOnTheBoard(steps, fromNode);
+        position.known |= 1u << steps;
+    }
+    return position.answer[steps];
 }
 
 static void clearDestinations()
