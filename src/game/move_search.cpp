@@ -174,28 +174,11 @@ static OpenRoadTable walkTheEmptyBoard()
 
 static const OpenRoadTable openRoad = walkTheEmptyBoard();
 
-// Whether a car stands on one of the nodes of `area`. Without a branch:
-// where the cars stand differs from search to search. A car off the board
-// (-1) turns into a large unsigned number and stands on none.
-static bool carOnAnyOf(const NodeSet& area)
-{
-    std::uint64_t on = 0;
-    for (const Player& p : players) {
-        const unsigned node = static_cast<unsigned>(p.node);
-        on |= (area.bits[node >> 6 & 1] >> (node & 63)) & (node < BOARD_NODE_COUNT);
-    }
-    return on != 0;
-}
-
 // The key of a search with cars within reach: the start (7 bits), the card
 // (3 bits), then the nodes of the cars within reach in increasing order,
 // each + 1 in 7 bits. Never 0, which marks a slot still empty.
-static std::uint32_t searchKey(int steps, int fromNode, const NodeSet& ahead)
+static std::uint32_t searchKey(int steps, int fromNode, const NodeSet& within)
 {
-    NodeSet within = {};
-    for (const Player& p : players)
-        if (p.node != -1 && hasNode(ahead, p.node))
-            addNode(within, p.node);
     std::uint32_t key = static_cast<std::uint32_t>(fromNode | steps << 7);
     int shift = 10;
     for (int word = 0; word < 2; word++)
@@ -217,11 +200,11 @@ struct KeptAnswer {
 
 static KeptAnswer keptAnswers[1 << KEPT_ANSWER_BITS];
 
-// The answer with cars within reach (`ahead` holds every node one to
-// `steps` links ahead): kept, or walked and kept.
-static const FoundList& answerWithCars(int steps, int fromNode, const NodeSet& ahead)
+// The answer with the cars on `within`, all of them within reach: kept,
+// or walked and kept.
+static const FoundList& answerWithCars(int steps, int fromNode, const NodeSet& within)
 {
-    const std::uint32_t key = searchKey(steps, fromNode, ahead);
+    const std::uint32_t key = searchKey(steps, fromNode, within);
     KeptAnswer& kept = keptAnswers[(key * 2654435761u) >> (32 - KEPT_ANSWER_BITS)];
     if (kept.key != key) {
         blocked = carNodes();
@@ -239,15 +222,16 @@ static const FoundList& walkWithTheCars(int steps, int fromNode)
     return found;
 }
 
-// The answer on the board as it is now: the open road's, or the kept
-// answer with the cars within reach.
-static const FoundList& answerOnTheBoard(int steps, int fromNode)
+// The answer with the cars on `cars`: the open road's, or the kept answer
+// with the cars within reach.
+static const FoundList& answerOnTheBoard(int steps, int fromNode, const NodeSet& cars)
 {
     // Only the cars within reach can change the answer.
     const OpenRoad& road = openRoad.road[fromNode][steps];
-    if (!carOnAnyOf(road.ahead))
+    const NodeSet within = { { cars.bits[0] & road.ahead.bits[0], cars.bits[1] & road.ahead.bits[1] } };
+    if ((within.bits[0] | within.bits[1]) == 0)
         return road.list;
-    return answerWithCars(steps, fromNode, road.ahead);
+    return answerWithCars(steps, fromNode, within);
 }
 
 // The answers from one start with the cars where they stand, by card,
@@ -255,11 +239,12 @@ static const FoundList& answerOnTheBoard(int steps, int fromNode)
 struct PositionAnswers {
     int fromNode; // -1 before the first search
     int carNodes[SEAT_COUNT];
+    NodeSet cars;
     unsigned known; // bit `steps` set: answer[steps] is taken
     FoundList answer[LONGEST_CARD + 1];
 };
 
-static PositionAnswers position = { -1, { -1, -1, -1 }, 0, {} };
+static PositionAnswers position = { -1, { -1, -1, -1 }, {}, 0, {} };
 
 static bool isThePosition(int fromNode)
 {
@@ -276,10 +261,11 @@ static const FoundList& search(int steps, int fromNode)
         position.fromNode = fromNode;
         for (int seat = 0; seat < SEAT_COUNT; seat++)
             position.carNodes[seat] = players[seat].node;
+        position.cars = carNodes();
         position.known = 0;
     }
     if (!(position.known >> steps & 1)) {
-        position.answer[steps] = answerOnTheBoard(steps, fromNode);
+        position.answer[steps] = answerOnTheBoard(steps, fromNode, position.cars);
         position.known |= 1u << steps;
     }
     return position.answer[steps];
