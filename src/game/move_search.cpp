@@ -19,13 +19,19 @@ struct NodeSet {
 static void addNode(NodeSet& set, int node) { set.bits[node >> 6] |= std::uint64_t(1) << (node & 63); }
 static bool hasNode(const NodeSet& set, int node) { return (set.bits[node >> 6] >> (node & 63)) & 1; }
 
+// Without a branch: where the cars stand differs from search to search. A
+// car off the board (-1) turns into a large unsigned number and adds none.
 static NodeSet carNodes()
 {
-    NodeSet cars = {};
-    for (const Player& p : players)
-        if (p.node != -1)
-            addNode(cars, p.node);
-    return cars;
+    std::uint64_t low = 0, high = 0;
+    for (const Player& p : players) {
+        const unsigned node = static_cast<unsigned>(p.node);
+        const std::uint64_t bit = std::uint64_t(node < BOARD_NODE_COUNT) << (node & 63);
+        const std::uint64_t inHigh = node >> 6 & 1;
+        low |= bit & (inHigh - 1);
+        high |= bit & (0 - inHigh);
+    }
+    return NodeSet{ { low, high } };
 }
 
 // The nodes that the walk below treats as taken: the cars' nodes while it
