@@ -2,7 +2,6 @@
 
 #include "game/move_search.h"
 
-
 // Entries 23..34 join the deck once the car has filled up in the pit lane.
 enum { LAST_ENTRY_BEFORE_FUEL = 22, LAST_ENTRY_AFTER_FUEL = 34 };
 
@@ -12,11 +11,11 @@ int usableDeckEnd(const Player& p)
 }
 
 // The first three unplayed cards, so a played card's successor moves up.
-// Cards are played from the hand, so the played ones (0) gather at the
-// front of the deck: they are passed over four at a time. From there the
-// walk stops at the third card; the card at each step is taken into the
-// next free slot, and counted only when it is still unplayed, so the loop
-// has no branch but its end.
+// Cards are played from the hand, so the front of the deck fills up with
+// played ones (0): runs of four of them are passed over at once. From
+// there the walk stops at the third card; the card at each step is taken
+// into the next free slot and counted only when it is still unplayed, so
+// that loop has no branch but its end.
 void refreshHand()
 {
     const Player& p = players[match.currentPlayer];

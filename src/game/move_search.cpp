@@ -244,8 +244,8 @@ static const FoundList& answerOnTheBoard(int steps, int fromNode, const NodeSet&
 // taken as they are asked for.
 struct PositionAnswers {
     int fromNode; // -1 before the first search
-    int carNodes[SEAT_COUNT];
-    NodeSet cars;
+    int seatNodes[SEAT_COUNT];
+    NodeSet cars; // the same nodes as a set
     unsigned known; // bit `steps` set: answer[steps] is taken
     FoundList answer[LONGEST_CARD + 1];
 };
@@ -254,8 +254,8 @@ static PositionAnswers position = { -1, { -1, -1, -1 }, {}, 0, {} };
 
 static bool isThePosition(int fromNode)
 {
-    return position.fromNode == fromNode && position.carNodes[0] == players[0].node &&
-           position.carNodes[1] == players[1].node && position.carNodes[2] == players[2].node;
+    return position.fromNode == fromNode && position.seatNodes[0] == players[0].node &&
+           position.seatNodes[1] == players[1].node && position.seatNodes[2] == players[2].node;
 }
 
 // What findDestinations(steps, fromNode) lists; fromNode is on the board.
@@ -266,7 +266,7 @@ static const FoundList& search(int steps, int fromNode)
     if (!isThePosition(fromNode)) {
         position.fromNode = fromNode;
         for (int seat = 0; seat < SEAT_COUNT; seat++)
-            position.carNodes[seat] = players[seat].node;
+            position.seatNodes[seat] = players[seat].node;
         position.cars = carNodes();
         position.known = 0;
     }
