@@ -48,16 +48,21 @@ static constexpr LandingBonuses tabulateLandingBonuses()
 
 static constexpr LandingBonuses landingBonuses = tabulateLandingBonuses();
 
+// A move with the card at `deckIndex` onto `node` weighs the deck index + 1
+// (not the card's value) and the landing's bonus.
+static int moveWeight(int deckIndex, int node, int refuelled)
+{
+    return deckIndex + 1 + landingBonuses.bonus[refuelled != 0][node];
+}
+
 int candidateWeight(int slot, int node)
 {
-    // The deck index, not the card's value.
-    return match.hand[slot] + 1 + landingBonuses.bonus[players[match.currentPlayer].refuelled != 0][node];
+    return moveWeight(match.hand[slot], node, players[match.currentPlayer].refuelled);
 }
 
 int buildMoveCandidates(MoveCandidate* out)
 {
     const Player& p = players[match.currentPlayer];
-    const int* bonus = landingBonuses.bonus[p.refuelled != 0];
     int count = 0;
     for (int s = 0; s < HAND_SIZE; s++) {
         const int deckIndex = match.hand[s];
@@ -71,7 +76,7 @@ int buildMoveCandidates(MoveCandidate* out)
             const int d = match.destinations[k];
             out[count].handSlot = s;
             out[count].node = d;
-            out[count].weight = deckIndex + 1 + bonus[d];
+            out[count].weight = moveWeight(deckIndex, d, p.refuelled);
             count++;
         }
     }
