@@ -1,5 +1,6 @@
 #include "game/computer_opponent.h"
 
+#include "game/board.h"
 #include "game/match_state.h"
 #include "game/move_search.h"
 #include "util/clock.h"
@@ -7,28 +8,56 @@
 
 // Favoured nodes: the first fork and the starts of the short arcs, the
 // node where the first fork's arcs meet, the track beside the pit fork...
-static int isStrongFavourite(int node)
+static constexpr int isStrongFavourite(int node)
 {
     return node == 16 || node == 17 || node == 23 || node == 58 || node == 86;
 }
 
 // ...and the inner nodes of the two short arcs.
-static int isMildFavourite(int node)
+static constexpr int isMildFavourite(int node)
 {
     return (node >= 18 && node <= 22) || (node >= 59 && node <= 66);
 }
 
+// What landing on `node` adds to a move's weight, whatever the card.
+static constexpr int landingBonus(int node, int refuelled)
+{
+    if (node >= 90 && node <= 95)
+        return refuelled ? -1 : 50;
+    if (isStrongFavourite(node))
+        return 6;
+    if (isMildFavourite(node))
+        return 3;
+    return 0;
+}
+
+// The same for every node, before and after refuelling, as a table: a
+// choice looks up a dozen landings spread over the board.
+struct LandingBonuses {
+    int bonus[2][BOARD_NODE_COUNT]; // [refuelled][node]
+};
+
+static constexpr LandingBonuses tabulateLandingBonuses()
+{
+    LandingBonuses table = {};
+    for (int refuelled = 0; refuelled < 2; refuelled++)
+        for (int node = 0; node < BOARD_NODE_COUNT; node++)
+            table.bonus[refuelled][node] = landingBonus(node, refuelled);
+    return table;
+}
+
+static constexpr LandingBonuses landingBonuses = tabulateLandingBonuses();
+
+// A move with the card at `deckIndex` onto `node` weighs the deck index + 1
+// (not the card's value) and the landing's bonus.
+static int moveWeight(int deckIndex, int node, int refuelled)
+{
+    return deckIndex + 1 + landingBonuses.bonus[refuelled != 0][node];
+}
+
 int candidateWeight(int slot, int node)
 {
-    const Player& p = players[match.currentPlayer];
-    int weight = match.hand[slot] + 1; // the deck index, not the card's value
-    if (node >= 90 && node <= 95)
-        weight += p.refuelled ? -1 : 50;
-    else if (isStrongFavourite(node))
-        weight += 6;
-    else if (isMildFavourite(node))
-        weight += 3;
-    return weight;
+    return moveWeight(match.hand[slot], node, players[match.currentPlayer].refuelled);
 }
 
 int buildMoveCandidates(MoveCandidate* out)
@@ -36,16 +65,18 @@ int buildMoveCandidates(MoveCandidate* out)
     const Player& p = players[match.currentPlayer];
     int count = 0;
     for (int s = 0; s < HAND_SIZE; s++) {
-        if (!match.handPlayable[s] || match.hand[s] == -1)
+        const int deckIndex = match.hand[s];
+        if (!match.handPlayable[s] || deckIndex == -1)
             continue;
-        findDestinations(p.deck[match.hand[s]], p.node);
-        for (int k = 0; k < DESTINATION_SLOTS; k++) {
-            int d = match.destinations[k];
-            if (d == -1 || count >= MAX_MOVE_CANDIDATES)
-                continue;
+        findDestinations(p.deck[deckIndex], p.node);
+        // The list is filled from slot 0: its first destinationCount slots
+        // are the ones that hold a node.
+        const int listed = match.destinationCount;
+        for (int k = 0; k < listed && count < MAX_MOVE_CANDIDATES; k++) {
+            const int d = match.destinations[k];
             out[count].handSlot = s;
             out[count].node = d;
-            out[count].weight = candidateWeight(s, d);
+            out[count].weight = moveWeight(deckIndex, d, p.refuelled);
             count++;
         }
     }

@@ -1,8 +1,10 @@
 #pragma once
 #include "game/match_state.h"
 
-// The current player's hand and the destinations of its selected card,
-// both rebuilt every match frame from the deck and the match.
+// The current player's hand and the destinations of its selected card.
+// Each call works them out from the deck and the match as they are; the
+// rule steps call refreshHand only after the match changed (see
+// matchChangeCount) and refreshDestinations every frame.
 
 // The last usable deck index: 22, or 34 once the car has refuelled.
 int usableDeckEnd(const Player& p);

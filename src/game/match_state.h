@@ -43,6 +43,17 @@ struct MatchState {
 extern Player players[SEAT_COUNT];
 extern MatchState match;
 
+// Counts the changes to the seat to play, the decks, the fuel and where
+// the cars stand: playMove, a pass and startNewGame each add one. The rule
+// steps keep the hand from frame to frame with the count it was worked out
+// at, and work it out again once the count has moved on; between two
+// changes the frames only wait (the computer's delays) or follow the
+// pointer. The count only grows, so a hand kept in one match never passes
+// for one of the next. Code that sets those fields by other means (a test
+// setting up a position) calls noteMatchChange() afterwards.
+extern unsigned matchChangeCount;
+inline void noteMatchChange() { matchChangeCount++; }
+
 // Sets the phase and stamps phaseStartTime with the clock.
 void setPhase(GamePhase p);
 

@@ -18,19 +18,20 @@ struct NodeSet {
 
 static void addNode(NodeSet& set, int node) { set.bits[node >> 6] |= std::uint64_t(1) << (node & 63); }
 static bool hasNode(const NodeSet& set, int node) { return (set.bits[node >> 6] >> (node & 63)) & 1; }
-static bool meet(const NodeSet& a, const NodeSet& b) { return ((a.bits[0] & b.bits[0]) | (a.bits[1] & b.bits[1])) != 0; }
 
+// Without a branch: where the cars stand differs from search to search. A
+// car off the board (-1) turns into a large unsigned number and adds none.
 static NodeSet carNodes()
 {
-    NodeSet cars = {};
+    std::uint64_t low = 0, high = 0;
     for (const Player& p : players) {
-        // A car off the board (-1) turns into a large unsigned number.
-        unsigned node = static_cast<unsigned>(p.node);
-        std::uint64_t bit = std::uint64_t(1) << (node & 63);
-        cars.bits[0] |= node < 64 ? bit : 0;
-        cars.bits[1] |= node - 64 < BOARD_NODE_COUNT - 64 ? bit : 0;
+        const unsigned node = static_cast<unsigned>(p.node);
+        const std::uint64_t bit = std::uint64_t(node < BOARD_NODE_COUNT) << (node & 63);
+        const std::uint64_t inHigh = node >> 6 & 1;
+        low |= bit & (inHigh - 1);
+        high |= bit & (0 - inHigh);
     }
-    return cars;
+    return NodeSet{ { low, high } };
 }
 
 // The nodes that the walk below treats as taken: the cars' nodes while it
@@ -40,10 +41,11 @@ static NodeSet blocked;
 // A car blocks its node for passing through and for landing alike.
 static bool isOccupied(int node) { return hasNode(blocked, node); }
 
-// What the walk has listed so far, in discovery order.
+// What the walk has listed so far, in discovery order; -1 in unused slots.
+// Nodes fit a signed char, which keeps the tables of answers below small.
 struct FoundList {
-    int nodes[DESTINATION_SLOTS];
-    int count;
+    signed char nodes[DESTINATION_SLOTS];
+    signed char count;
 };
 static FoundList found;
 
@@ -83,7 +85,7 @@ static void landOn(int node)
             return;
     // The board never yields more than 4; the check keeps the list sound.
     if (found.count < DESTINATION_SLOTS)
-        found.nodes[found.count++] = node;
+        found.nodes[found.count++] = static_cast<signed char>(node);
 }
 
 // Enters `node` with `stepsLeft` steps still to go after it.
@@ -116,7 +118,7 @@ static void collectDestinations(int node, int stepsLeft)
 static void walkFrom(int steps, int fromNode)
 {
     found.count = 0;
-    for (int& node : found.nodes)
+    for (signed char& node : found.nodes)
         node = -1;
     startSearch();
     const BoardNode& from = boardNodes[fromNode];
@@ -124,25 +126,30 @@ static void walkFrom(int steps, int fromNode)
         collectDestinations(from.next[k], steps - 1);
 }
 
-// A search's answer depends only on the start, the card and where the cars
-// stand, and a turn asks the same few searches frame after frame (whether a
-// card can be played, the computer's candidates, the chosen card's marks).
-// So answers are kept:
+// A search's answer depends only on the start, the card and the cars that
+// stand within reach, and the same searches come again and again. So
+// answers are kept, from the nearest at hand:
+// - the answers for the start and the cars where they stand now, by card:
+//   a turn asks the same searches several times (whether each card can be
+//   played, the computer's candidates, the chosen card's marks), and the
+//   frames in between ask the last of them again.
 // - the open road: for every node and card 1..6, what the walk finds on the
 //   empty board, with every node that it looks at (all nodes one to `steps`
 //   links ahead). While no car stands on any of those, the walk in a match
 //   would meet no car and find just the same.
-// - the last answer for every node and card with the cars within reach
-//   where they stood then, for when a car is within reach.
+// - the answers with a car within reach, by start, card and the nodes of
+//   the cars within reach. The cars follow the same lanes match after
+//   match, so the positions recur: a few tens of thousands cover nearly
+//   every search of a long run of matches.
 enum { LONGEST_CARD = 6 };
 
-struct KnownSearch {
-    NodeSet cars;   // open road: every node 1..steps ahead; last answer: the cars in reach
+struct OpenRoad {
+    NodeSet ahead; // every node one to `steps` links ahead
     FoundList list;
 };
 
 struct OpenRoadTable {
-    KnownSearch road[BOARD_NODE_COUNT][LONGEST_CARD + 1];
+    OpenRoad road[BOARD_NODE_COUNT][LONGEST_CARD + 1];
 };
 
 static OpenRoadTable walkTheEmptyBoard()
@@ -164,38 +171,110 @@ static OpenRoadTable walkTheEmptyBoard()
             layer = next;
 
             walkFrom(steps, from);
-            table.road[from][steps].cars = ahead;
+            table.road[from][steps].ahead = ahead;
             table.road[from][steps].list = found;
         }
     }
     return table;
 }
 
-// Zero, that is no cars: never the key of a search with a car within reach.
-static KnownSearch lastAnswer[BOARD_NODE_COUNT][LONGEST_CARD + 1];
+static const OpenRoadTable openRoad = walkTheEmptyBoard();
+
+// The key of a search with cars within reach: the start (7 bits), the card
+// (3 bits), then the nodes of the cars within reach in increasing order,
+// each + 1 in 7 bits. Never 0, which marks a slot still empty.
+static std::uint32_t searchKey(int steps, int fromNode, const NodeSet& within)
+{
+    std::uint32_t key = static_cast<std::uint32_t>(fromNode | steps << 7);
+    int shift = 10;
+    for (int word = 0; word < 2; word++)
+        for (std::uint64_t bits = within.bits[word]; bits != 0; bits &= bits - 1) {
+            key |= static_cast<std::uint32_t>(word * 64 + __builtin_ctzll(bits) + 1) << shift;
+            shift += 7; // three cars at most: up to bit 30
+        }
+    return key;
+}
+
+// Each slot holds its whole key, so two positions that share a slot only
+// cost a walk when they take turns.
+enum { KEPT_ANSWER_BITS = 16 };
+
+struct KeptAnswer {
+    std::uint32_t key;
+    FoundList list;
+};
+
+static KeptAnswer keptAnswers[1 << KEPT_ANSWER_BITS];
+
+// The answer with the cars on `within`, all of them within reach: kept,
+// or walked and kept.
+static const FoundList& answerWithCars(int steps, int fromNode, const NodeSet& within)
+{
+    const std::uint32_t key = searchKey(steps, fromNode, within);
+    KeptAnswer& kept = keptAnswers[(key * 2654435761u) >> (32 - KEPT_ANSWER_BITS)];
+    if (kept.key != key) {
+        blocked = carNodes();
+        walkFrom(steps, fromNode);
+        kept.key = key;
+        kept.list = found;
+    }
+    return kept.list;
+}
+
+static const FoundList& walkWithTheCars(int steps, int fromNode)
+{
+    blocked = carNodes();
+    walkFrom(steps, fromNode);
+    return found;
+}
+
+// The answer with the cars on `cars`: the open road's, or the kept answer
+// with the cars within reach.
+static const FoundList& answerOnTheBoard(int steps, int fromNode, const NodeSet& cars)
+{
+    // Only the cars within reach can change the answer.
+    const OpenRoad& road = openRoad.road[fromNode][steps];
+    const NodeSet within = { { cars.bits[0] & road.ahead.bits[0], cars.bits[1] & road.ahead.bits[1] } };
+    if ((within.bits[0] | within.bits[1]) == 0)
+        return road.list;
+    return answerWithCars(steps, fromNode, within);
+}
+
+// The answers from one start with the cars where they stand, by card,
+// taken as they are asked for.
+struct PositionAnswers {
+    int fromNode; // -1 before the first search
+    int seatNodes[SEAT_COUNT];
+    NodeSet cars; // the same nodes as a set
+    unsigned known; // bit `steps` set: answer[steps] is taken
+    FoundList answer[LONGEST_CARD + 1];
+};
+
+static PositionAnswers position = { -1, { -1, -1, -1 }, {}, 0, {} };
+
+static bool isThePosition(int fromNode)
+{
+    return position.fromNode == fromNode && position.seatNodes[0] == players[0].node &&
+           position.seatNodes[1] == players[1].node && position.seatNodes[2] == players[2].node;
+}
 
 // What findDestinations(steps, fromNode) lists; fromNode is on the board.
 static const FoundList& search(int steps, int fromNode)
 {
-    static const OpenRoadTable openRoad = walkTheEmptyBoard();
-    const NodeSet cars = carNodes();
-    blocked = cars;
-    if (steps < 1 || steps > LONGEST_CARD) {
-        walkFrom(steps, fromNode);
-        return found;
+    if (steps < 1 || steps > LONGEST_CARD)
+        return walkWithTheCars(steps, fromNode);
+    if (!isThePosition(fromNode)) {
+        position.fromNode = fromNode;
+        for (int seat = 0; seat < SEAT_COUNT; seat++)
+            position.seatNodes[seat] = players[seat].node;
+        position.cars = carNodes();
+        position.known = 0;
     }
-    const KnownSearch& road = openRoad.road[fromNode][steps];
-    if (!meet(road.cars, cars))
-        return road.list;
-    // Only the cars within reach can change the answer.
-    const NodeSet inReach = { { cars.bits[0] & road.cars.bits[0], cars.bits[1] & road.cars.bits[1] } };
-    KnownSearch& last = lastAnswer[fromNode][steps];
-    if (last.cars.bits[0] != inReach.bits[0] || last.cars.bits[1] != inReach.bits[1]) {
-        walkFrom(steps, fromNode);
-        last.cars = inReach;
-        last.list = found;
+    if (!(position.known >> steps & 1)) {
+        position.answer[steps] = answerOnTheBoard(steps, fromNode, position.cars);
+        position.known |= 1u << steps;
     }
-    return last.list;
+    return position.answer[steps];
 }
 
 static void clearDestinations()

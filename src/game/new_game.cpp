@@ -50,4 +50,5 @@ void startNewGame(int humanCount)
     match.selectedHandSlot = -1;
     match.turnEvaluated = 0;
     match.message = nullptr;
+    noteMatchChange();
 }

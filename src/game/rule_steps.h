@@ -5,8 +5,12 @@
 // match screen runs it between drawing the card column and drawing the
 // cars; the simulator runs it alone. Neither calls the single steps.
 //
-//   1. refreshHand()            the hand from the current player's deck
-//   2. refreshDestinations()    the selected card's destinations
+//   1. refreshHand()            the hand from the current player's deck,
+//                               only when matchChangeCount has moved on
+//                               since the hand was last worked out here
+//   2. refreshDestinations()    the selected card's destinations (the
+//                               search keeps its answers by card, start
+//                               and where the cars stand)
 //   3. PickDestination:         updateHoverDestination()
 //      PickCard:                evaluateTurn(), then updateHoverCard()
 //      (the phase is read once; if evaluateTurn ends the match,

@@ -7,13 +7,6 @@
 // Four passes in a row: every car is stuck, the match is over.
 enum { PASSES_TO_END = 4, FINAL_LAP = 3 };
 
-MoveMade noMove()
-{
-    MoveMade none = {};
-    none.seat = -1;
-    return none;
-}
-
 // Once per turn, in PickCard: mark the playable hand cards, or pass.
 void evaluateTurn()
 {
@@ -36,6 +29,7 @@ void evaluateTurn()
     match.currentPlayer = (match.currentPlayer + 1) % SEAT_COUNT;
     match.passCount++;
     match.turnEvaluated = 0;
+    noteMatchChange();
     if (match.passCount >= PASSES_TO_END)
         setPhase(GameOver);
 }
@@ -103,6 +97,7 @@ MoveMade playMove(int player, int node)
     made.refuelled = p.refuelled;
     match.turnEvaluated = 0;
     match.currentPlayer = (match.currentPlayer + 1) % SEAT_COUNT;
+    noteMatchChange();
     return made;
 }
 

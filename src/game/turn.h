@@ -25,7 +25,12 @@ struct MoveMade {
 };
 
 // The record of no move: seat -1, everything else 0.
-MoveMade noMove();
+inline MoveMade noMove()
+{
+    MoveMade none = {};
+    none.seat = -1;
+    return none;
+}
 
 // Once per turn, in PickCard: mark the playable hand cards, or pass.
 void evaluateTurn();

@@ -8,17 +8,8 @@ static int readManualClock() { return manualTime; }
 static ClockSource currentSource = readManualClock;
 static std::uint32_t clockOffset = 0;
 
-// Conversions between int and uint32_t keep all 32 bits: unsigned
-// arithmetic wraps by definition, and the value read back as an int is
-// the two's complement one.
-static std::uint32_t bits(int time) { return static_cast<std::uint32_t>(time); }
-static int fromBits(std::uint32_t value) { return static_cast<int>(value); }
-
 void bindClock(ClockSource source) { currentSource = source ? source : readManualClock; }
-int clockTicks() { return fromBits(bits(currentSource()) + clockOffset); }
-
-int ticksSince(int now, int then) { return fromBits(bits(now) - bits(then)); }
-int ticksAfter(int time, int ms) { return fromBits(bits(time) + bits(ms)); }
+int clockTicks() { return static_cast<int>(static_cast<std::uint32_t>(currentSource()) + clockOffset); }
 
 void setClockOffset(unsigned offsetMs) { clockOffset = offsetMs; }
 

@@ -11,15 +11,28 @@
 // unsigned 32-bit arithmetic and reads it as signed, as long-running
 // systems compare their tick counters. That is right across both wraps
 // whenever the two times lie less than 2^31 ms apart.
+#include <cstdint>
+
 typedef int (*ClockSource)();
 
 void bindClock(ClockSource source);
 int clockTicks();
 
+// Conversions between int and uint32_t keep all 32 bits: unsigned
+// arithmetic wraps by definition, and the value read back as an int is
+// the two's complement one. Inline: every frame of the rules takes a few.
+
 // Milliseconds from `then` to `now`: negative when then is later.
-int ticksSince(int now, int then);
+inline int ticksSince(int now, int then)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(then));
+}
+
 // The time `ms` milliseconds after `time` (before it for a negative ms).
-int ticksAfter(int time, int ms);
+inline int ticksAfter(int time, int ms)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(time) + static_cast<std::uint32_t>(ms));
+}
 
 // Added to every reading of the clock (0 at start), so that the game can
 // be started as if it had been running for weeks.

@@ -32,20 +32,3 @@ void MersenneTwister::reload()
         state[i] = state[i - 227] ^ twist(state[i], state[i + 1]);
     state[623] = state[396] ^ twist(state[623], state[0]);
 }
-
-std::uint32_t MersenneTwister::nextU32()
-{
-    if (--left == 0)
-        reload();
-    std::uint32_t y = state[nextWord++];
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9D2C5680u;
-    y ^= (y << 15) & 0xEFC60000u;
-    y ^= y >> 18;
-    return y;
-}
-
-std::int32_t MersenneTwister::nextU31()
-{
-    return static_cast<std::int32_t>(nextU32() >> 1);
-}

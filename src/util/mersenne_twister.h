@@ -8,8 +8,22 @@ public:
     explicit MersenneTwister(std::uint32_t seedValue);
 
     void seed(std::uint32_t s);
-    std::uint32_t nextU32();
-    std::int32_t nextU31(); // nextU32() >> 1, never negative
+
+    // Inline: a deal takes 630 draws.
+    std::uint32_t nextU32()
+    {
+        if (--left == 0)
+            reload();
+        std::uint32_t y = state[nextWord++];
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9D2C5680u;
+        y ^= (y << 15) & 0xEFC60000u;
+        y ^= y >> 18;
+        return y;
+    }
+
+    // nextU32() >> 1, never negative.
+    std::int32_t nextU31() { return static_cast<std::int32_t>(nextU32() >> 1); }
 
 private:
     void reload();

@@ -148,3 +148,54 @@ TEST_F(RulesTest, SearchListsWhatEveryPathReaches)
         }
     }
 }
+
+// The search keeps answers: for the cars where they stand now, and for every
+// position met with cars within reach. Cars set down straight in the state
+// between two searches from the same start, and positions that come back
+// after hundreds of others, must be answered as a fresh walk finds them.
+TEST_F(RulesTest, KeptAnswersAreThoseOfThePositionAsItIsNow)
+{
+    std::mt19937 placements(99);
+    // A node one to six links ahead of `from`, where a car changes the answer.
+    auto nodeAhead = [&](int from) {
+        int node = from;
+        for (int k = 1 + static_cast<int>(placements() % 6); k > 0; k--) {
+            int links = 0;
+            while (links < 3 && boardNodes[node].next[links] != -1)
+                links++;
+            node = boardNodes[node].next[placements() % links];
+        }
+        return node;
+    };
+    struct Position {
+        int from, other1, other2;
+    };
+    std::vector<Position> positions;
+    while (positions.size() < 400) {
+        const int from = static_cast<int>(placements() % 96);
+        const int other1 = nodeAhead(from);
+        const int other2 = placements() % 3 == 0 ? -1 : nodeAhead(from);
+        if (other1 != from && other2 != from && other1 != other2)
+            positions.push_back({ from, other1, other2 });
+    }
+
+    resetMatch();
+    for (int pass = 0; pass < 2; pass++) {
+        for (std::size_t k = 0; k < positions.size(); k++) {
+            const Position& p = positions[pass == 0 ? k : positions.size() - 1 - k];
+            players[0].node = p.from;
+            players[2].node = p.other2;
+            for (int other1 : { p.other1, -1 }) { // then the car lifted off
+                players[1].node = other1;
+                for (int steps = 1; steps <= 6; steps++) {
+                    std::vector<int> expected;
+                    for (int s : boardNodes[p.from].next)
+                        literalWalk(s, steps - 1, expected);
+                    findDestinations(steps, p.from);
+                    ASSERT_EQ(listedDestinations(), expected) << "pass " << pass << " from " << p.from << " steps "
+                                                              << steps << " cars on " << other1 << ", " << p.other2;
+                }
+            }
+        }
+    }
+}

@@ -1,3 +1,5 @@
+#include "game/hand.h"
+#include "game/pointer_input.h"
 #include "game/rule_steps.h"
 #include "rules_fixture.h"
 
@@ -43,4 +45,63 @@ TEST_F(RulesTest, RuleStepsRecordPassesMovesAndTheEnd)
     }
     EXPECT_EQ(match.phase, GameOver);
     EXPECT_EQ(runRuleSteps(50).matchEnded, 0); // ended once, not again
+}
+
+static void pointAt(int x, int y)
+{
+    input.mouseX = x;
+    input.mouseY = y;
+}
+
+// A person's turn as the match screen plays it: the pointer and the clicks
+// change the selection and the phase between frames, and a test may change
+// the position by hand (with noteMatchChange). Whatever changed, the frames
+// must leave the hand and the destination list just as the single steps
+// work them out afresh: the hand kept from frame to frame and the search's
+// kept answers may never show an older position.
+TEST_F(RulesTest, FramesShowTheHandAndDestinationsOfThePositionAsItIsNow)
+{
+    resetMatch(16, 40, 50);
+    players[0].isComputer = 0;
+    setDeckFront(0, { 2, 6, 3 }); // hand slots 0, 1, 2; the rest of the deck is 1s
+
+    const struct {
+        const char* between;
+        void (*change)();
+        std::vector<int> destinations; // what the frames list afterwards
+    } cases[] = {
+        { "nothing: the turn's first frames", [] {}, {} },
+        { "the pointer on the third card, a 3", [] { pointAt(600, 180); }, { 19, 26 } },
+        { "the pointer on the first card, a 2", [] { pointAt(600, 20); }, { 18, 25 } },
+        { "a click chooses it", [] { handleBoardClick(); }, { 18, 25 } },
+        { "a car set down on 18", [] { players[1].node = 18; noteMatchChange(); }, { 25 } },
+        { "the car taken off again", [] { players[1].node = 40; noteMatchChange(); }, { 18, 25 } },
+        { "the pointer over the board, away from both", [] { pointAt(100, 450); }, { 18, 25 } },
+        { "a click on the third card switches to it", [] { pointAt(600, 180); handleBoardClick(); }, { 19, 26 } },
+        // Slot 2 now holds deck entry 3, a 1: the same slot, another card.
+        { "the 2 played by hand", [] { players[0].deck[0] = 0; noteMatchChange(); }, { 17, 24 } },
+        { "the pointer on 24", [] { pointAt(396, 366); }, { 17, 24 } },
+        { "a click moves there: seat 1's turn", [] { handleBoardClick(); }, {} },
+        { "a new match", [] { startNewGame(1); match.currentPlayer = 0; }, {} },
+    };
+    int now = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.between);
+        c.change();
+        // Two frames: the pointer's selection in a PickCard frame shows in
+        // the next one's list.
+        for (int frame = 0; frame < 2; frame++) {
+            now += 10;
+            setManualClock(now);
+            runRuleSteps(now);
+        }
+        EXPECT_EQ(listedDestinations(), c.destinations);
+
+        const std::vector<int> hand(match.hand, match.hand + HAND_SIZE);
+        const std::vector<int> listed = listedDestinations();
+        refreshHand();
+        refreshDestinations();
+        EXPECT_EQ(std::vector<int>(match.hand, match.hand + HAND_SIZE), hand);
+        EXPECT_EQ(listedDestinations(), listed);
+    }
 }

@@ -12,6 +12,8 @@
 // A known position: the three cars on the given nodes (-1: off the board),
 // every deck all 1s, lap 0 and armed, not refuelled, computer seats, seat 0
 // to move in an unevaluated PickCard at time 0, deckRng freshly seeded.
+// A test may change the position further before the first rule steps run;
+// after that, a change made behind the rules' back needs noteMatchChange().
 inline void resetMatch(int node0 = -1, int node1 = -1, int node2 = -1)
 {
     const int nodes[SEAT_COUNT] = { node0, node1, node2 };
@@ -34,6 +36,7 @@ inline void resetMatch(int node0 = -1, int node1 = -1, int node2 = -1)
     input = InputState();
     useManualClock(0);
     deckRng.seed(5489);
+    noteMatchChange(); // nothing the rule steps kept from an earlier position holds
 }
 
 // Deck entries 0, 1, 2, ... of a seat; the rest keep their values.
