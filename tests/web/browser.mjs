@@ -1,6 +1,7 @@
 // Debian's chromium, headless with its software WebGL, driven through
 // puppeteer-core, and what the tests need to read the game's canvas.
 import puppeteer from 'puppeteer-core';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -66,8 +67,9 @@ export async function newGamePage(browser, { width = 1000, height = 860, beforeL
   return { page, problems };
 }
 
-export async function loadGame(page) {
-  await page.goto(new URL('index.html', pageUrl).href);
+// Loads the page and waits until the game runs or the page gives up.
+export async function loadGame(page, url = new URL('index.html', pageUrl).href) {
+  await page.goto(url);
   await page.waitForFunction(() => window.vantrelPage.state !== 'loading', { timeout: 60000 });
   return page.evaluate(() => window.vantrelPage.state);
 }
@@ -144,4 +146,96 @@ export async function waitFor(check, timeoutMs = 5000, everyMs = 100) {
     value = await check();
   }
   return value;
+}
+
+// A web server of its own for a test that has to stop it: python's
+// http.server, as the README serves the page, on a port the kernel picks.
+// Resolves to { url, stop() }.
+export function serveFolder(folder) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', folder],
+                         { stdio: ['ignore', 'pipe', 'ignore'] });
+    let said = '';
+    server.on('error', reject);
+    server.on('exit', (code) => reject(new Error(`the web server for ${folder} ended (status ${code}): ${said}`)));
+    server.stdout.on('data', (chunk) => {
+      said += chunk;
+      const port = /port (\d+)/.exec(said);
+      if (!port) return;
+      server.stdout.removeAllListeners('data');
+      server.stdout.resume();
+      resolve({
+        url: `http://127.0.0.1:${port[1]}/`,
+        stop: () => new Promise((done) => {
+          if (server.exitCode !== null || server.signalCode !== null) return done();
+          server.removeAllListeners('exit');
+          server.on('exit', () => done());
+          server.kill();
+        }),
+      });
+    });
+  });
+}
+
+// Blobs of at least minPixels changed pixels between two grabs of the same
+// rectangle, as centres in virtual units, leaving out a disc to ignore.
+export function changedBlobs(a, b, ignore, minPixels = 150) {
+  const changed = new Uint8Array(a.w * a.h);
+  for (let j = 0; j < a.h; j++)
+    for (let i = 0; i < a.w; i++) {
+      const vx = (a.x + i) / SCALE, vy = (a.y + j) / SCALE;
+      if (Math.hypot(vx - ignore.x, vy - ignore.y) < ignore.r) continue;
+      const k = 4 * (j * a.w + i);
+      const d = Math.abs(a.data[k] - b.data[k]) + Math.abs(a.data[k + 1] - b.data[k + 1]) +
+                Math.abs(a.data[k + 2] - b.data[k + 2]);
+      if (d > 80) changed[j * a.w + i] = 1;
+    }
+  const blobs = [];
+  for (let start = 0; start < changed.length; start++) {
+    if (changed[start] !== 1) continue;
+    let n = 0, sx = 0, sy = 0;
+    const stack = [start];
+    changed[start] = 2;
+    while (stack.length) {
+      const k = stack.pop();
+      const i = k % a.w, j = (k - i) / a.w;
+      n++; sx += i; sy += j;
+      for (const [di, dj] of [[1, 0], [-1, 0], [0, 1], [0, -1]]) {
+        const ni = i + di, nj = j + dj;
+        if (ni < 0 || nj < 0 || ni >= a.w || nj >= a.h || changed[nj * a.w + ni] !== 1) continue;
+        changed[nj * a.w + ni] = 2;
+        stack.push(nj * a.w + ni);
+      }
+    }
+    if (n >= minPixels) blobs.push({ x: (a.x + sx / n) / SCALE, y: (a.y + sy / n) / SCALE, pixels: n });
+  }
+  return blobs;
+}
+
+// From the menu, a match and one move of ours by mouse clicks: Enter, the
+// top hand card, then its most marked destination, until the orange car
+// stands there. Returns what went wrong, or null.
+export async function playOneMove(page) {
+  const white = (p) => Math.min(...p) > 200;
+  const orange = (p) => p[0] > p[1] + 40 && p[0] > p[2] + 60;
+  const start = [365, 132]; // node 0, where seat 0 begins
+  const carAtStart = async () => share(await grab(page, start[0] - 4, start[1] - 4, 8, 8), orange) > 0.3;
+  await page.keyboard.press('Enter');
+  if (!(await waitFor(async () => share(await grab(page, 536, 0, 80, 220), white) > 0.3, 3000)))
+    return 'Enter did not start a match (no card faces in the column)';
+  if (!(await carAtStart())) return 'the orange car is not at its start node';
+  await movePointer(page, 576, 400);
+  const board = () => grab(page, 0, 60, 500, 452);
+  const before = await board();
+  await clickAt(page, 576, 40);
+  const blobs = await waitFor(async () => {
+    const found = changedBlobs(before, await board(), { x: 377, y: 125, r: 26 });
+    return found.length ? found : null;
+  }, 3000);
+  if (!blobs) return 'clicking the top card marked no destination';
+  const to = blobs.sort((p, q) => q.pixels - p.pixels)[0];
+  await clickAt(page, to.x, to.y);
+  const arrived = await waitFor(async () => !(await carAtStart()) &&
+    share(await grab(page, to.x - 10, to.y - 10, 20, 20), orange) > 0.05, 3000);
+  return arrived ? null : `the orange car did not move to (${to.x.toFixed(0)}, ${to.y.toFixed(0)})`;
 }
