@@ -13,13 +13,19 @@ PointerPosition mapPointer(int pixelX, int pixelY, int width, int height);
 
 // Drains the event queue into `input`, once at the start of every pass of
 // the main loop:
-//   key press           keyEntered, keyMod (the menu buttons read them)
+//   key press           keyEntered, keyMod (the menu buttons read them);
+//                       in a match the number keys, Tab, the arrows and
+//                       Enter play (handleBoardKey), once per press: the
+//                       key repeat's presses of a held key do not
 //   key release         handleKey
 //   pointer motion      mouseX, mouseY in virtual units
-//   left press          mouseDown = 1, then handleBoardClick
+//   left press          the pointer to the press's own position,
+//                       mouseDown = 1, what is under the pointer brought up
+//                       to date, then handleBoardClick
 //   left release        mouseDown = 0
 //   close request       quit
 //   resize notice       resizeVideoMode
+// and then the fingers a web page has queued (touch_input.h).
 void pumpEvents();
 void handleEvent(const SDL_Event& event);
 

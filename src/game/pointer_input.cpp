@@ -39,6 +39,13 @@ void updateHoverCard()
     match.cursorNode = players[match.currentPlayer].node;
     if (players[match.currentPlayer].isComputer)
         return;
+    if (input.keyboardLeads) {
+        // The keys' highlight stays until the pointer moves.
+        int slot = match.selectedHandSlot;
+        if (slot != -1 && !match.handPlayable[slot])
+            match.selectedHandSlot = -1;
+        return;
+    }
     match.selectedHandSlot = playableSlotUnderPointer();
 }
 
@@ -49,12 +56,17 @@ static float distanceToNode(int node)
     return std::sqrt(dx * dx + dy * dy);
 }
 
+static int pointerOnBoard()
+{
+    return input.mouseX >= 0 && input.mouseY >= 0 && input.mouseX < COLUMN_LEFT;
+}
+
 // PickDestination, a person's pointer on the board: mark the nearest
-// destination within 16 units (a tie keeps the earlier one). Elsewhere the
-// mark stays as it was.
+// destination within 16 units, or within a finger's reach (a tie keeps the
+// earlier one). Elsewhere the mark stays as it was.
 void updateHoverDestination()
 {
-    if (match.destinations[0] == -1 || input.mouseX >= COLUMN_LEFT)
+    if (match.destinations[0] == -1 || !pointerOnBoard() || input.keyboardLeads)
         return;
     if (players[match.currentPlayer].isComputer)
         return;
@@ -71,37 +83,46 @@ void updateHoverDestination()
             bestDistance = d;
         }
     }
-    match.cursorNode = bestDistance <= PICK_RADIUS ? best : -1;
+    float radius = input.fingerReach > PICK_RADIUS ? input.fingerReach : PICK_RADIUS;
+    match.cursorNode = bestDistance <= radius ? best : -1;
 }
 
-static int isListedDestination(int node)
+void refreshPointerTargets()
 {
-    for (int k = 0; k < match.destinationCount; k++)
-        if (match.destinations[k] == node)
-            return 1;
-    return 0;
+    // Until its turn is evaluated a seat's playable cards are the last
+    // seat's: nothing can be selected yet.
+    if (match.phase == PickCard && match.turnEvaluated)
+        updateHoverCard();
+    else if (match.phase == PickDestination)
+        updateHoverDestination();
 }
 
-// A left-button press. Sees the state as the last frame left it.
+// PickDestination: another playable card under the pointer becomes the
+// chosen one. Switching keeps the phase and its time stamp.
+static void switchToCardUnderPointer()
+{
+    int slot = playableSlotUnderPointer();
+    if (slot != -1)
+        match.selectedHandSlot = slot;
+}
+
+// A left-button press. Sees the state as the last frame (or the pointer
+// refreshed since) left it.
 void handleBoardClick()
 {
     if (players[match.currentPlayer].isComputer)
         return;
+    if (!playHighlighted() && match.phase == PickDestination)
+        switchToCardUnderPointer();
+}
 
-    if (match.phase == PickCard) {
-        if (match.selectedHandSlot != -1)
-            setPhase(PickDestination);
+void handleFingerLift()
+{
+    refreshPointerTargets();
+    if (match.phase == PickDestination && !pointerOnBoard()) {
+        if (!players[match.currentPlayer].isComputer)
+            switchToCardUnderPointer();
         return;
     }
-
-    if (match.phase == PickDestination) {
-        if (match.cursorNode != -1 && isListedDestination(match.cursorNode)) {
-            playMove(match.currentPlayer, match.cursorNode);
-            return;
-        }
-        // Switching cards keeps PickDestination and its time stamp.
-        int slot = playableSlotUnderPointer();
-        if (slot != -1)
-            match.selectedHandSlot = slot;
-    }
+    handleBoardClick();
 }

@@ -105,3 +105,25 @@ MoveMade playMove(int player, int node)
     match.currentPlayer = (match.currentPlayer + 1) % SEAT_COUNT;
     return made;
 }
+
+static int isListedDestination(int node)
+{
+    for (int k = 0; k < match.destinationCount; k++)
+        if (match.destinations[k] == node)
+            return 1;
+    return 0;
+}
+
+int playHighlighted()
+{
+    if (match.phase == PickCard) {
+        if (!match.turnEvaluated || match.selectedHandSlot == -1)
+            return 0;
+        setPhase(PickDestination);
+        return 1;
+    }
+    if (match.phase != PickDestination || match.cursorNode == -1 || !isListedDestination(match.cursorNode))
+        return 0;
+    playMove(match.currentPlayer, match.cursorNode);
+    return 1;
+}

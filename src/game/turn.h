@@ -33,3 +33,10 @@ void evaluateTurn();
 // Moves the current car with the selected card onto `node` and gives the
 // turn to the next seat; returns what it did.
 MoveMade playMove(int player, int node);
+
+// A person's click or Enter on what is highlighted: in PickCard the
+// selected card is chosen (PickDestination), in PickDestination the car
+// moves to the marked destination if the chosen card lists it. Returns 1
+// if either happened. A selection made before the turn was evaluated
+// would be one of the last seat's playable cards: it is not chosen.
+int playHighlighted();

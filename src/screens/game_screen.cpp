@@ -212,7 +212,8 @@ void drawMatchFrame(int now)
     drawNodeArrow(now);
     drawTexts(now);
     drawMessage(now);
-    if (!players[match.currentPlayer].isComputer)
+    // A finger needs no drawn pointer: it is where the player looks.
+    if (!players[match.currentPlayer].isComputer && !input.fingerReach)
         drawRotatedSprite(arrowTexture, input.mouseX - 24, input.mouseY + 24, 64, 64, WHITE, 45);
 }
 

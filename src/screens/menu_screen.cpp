@@ -91,8 +91,9 @@ void runMenuFrame()
         runMenu();
     uiEnd();
 
-    drawRotatedSprite(arrowTexture, static_cast<float>(input.mouseX - 24), static_cast<float>(input.mouseY + 24), 64, 64,
-                      WHITE, 45);
+    if (!input.fingerReach)
+        drawRotatedSprite(arrowTexture, static_cast<float>(input.mouseX - 24), static_cast<float>(input.mouseY + 24), 64,
+                          64, WHITE, 45);
     gameFont.drawText("Vantrel 1.0", 0, 472, WHITE, 20);
     gameFont.drawText("Vantrel Works - https://vantrel.example", 0, 492, WHITE, 20);
 

@@ -3,7 +3,9 @@
 #include "app/video_mode.h"
 
 #include "game/input_state.h"
+#include "game/board.h"
 #include "game/match_state.h"
+#include "game/rule_steps.h"
 #include "render/draw.h"
 #include "render/texture_cache.h"
 #include "png_file.h"
@@ -38,13 +40,13 @@ void pushKey(Uint8 type, SDLKey key, SDLMod mod = KMOD_NONE)
     push(e);
 }
 
-void pushButton(Uint8 type, Uint8 button)
+void pushButton(Uint8 type, Uint8 button, Uint16 x = 900, Uint16 y = 700)
 {
     SDL_Event e{};
     e.type = type;
     e.button.button = button;
-    e.button.x = 900; // the press's own position is never used
-    e.button.y = 700;
+    e.button.x = x;
+    e.button.y = y;
     push(e);
 }
 
@@ -160,16 +162,25 @@ TEST_F(EventPump, APhaseChangedByTheEventsTakesEffectInTheSamePass)
     EXPECT_EQ(deckRng.nextU31(), untouched.nextU31());
 }
 
+// Keys with no meaning in a match (and any release but Escape's) are
+// only remembered, for the first menu or results frame after it.
 TEST_F(EventPump, OtherKeysAreOnlyRemembered)
 {
     match.phase = PickCard;
-    pushKey(SDL_KEYDOWN, SDLK_TAB, KMOD_LSHIFT);
+    pushKey(SDL_KEYDOWN, SDLK_m, KMOD_LSHIFT);
+    pushKey(SDL_KEYUP, SDLK_m);
     pushKey(SDL_KEYUP, SDLK_TAB);
     pushKey(SDL_KEYUP, SDLK_RETURN);
     pumpEvents();
-    EXPECT_EQ(input.keyEntered, SDLK_TAB);
+    EXPECT_EQ(input.keyEntered, SDLK_m);
     EXPECT_EQ(input.keyMod, KMOD_LSHIFT);
     EXPECT_EQ(match.phase, PickCard);
+
+    match.phase = Menu; // on the menu Tab is the buttons'
+    pushKey(SDL_KEYDOWN, SDLK_TAB, KMOD_LSHIFT);
+    pumpEvents();
+    EXPECT_EQ(input.keyEntered, SDLK_TAB);
+    EXPECT_EQ(input.keyMod, KMOD_LSHIFT);
 }
 
 TEST_F(EventPump, EscapeOnTheMenuQuits)
@@ -236,10 +247,12 @@ TEST_F(EventPump, PointerAndLeftButton)
     EXPECT_EQ(input.mouseX, 639);
     EXPECT_EQ(input.mouseY, 511);
 
-    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    // A press carries its own position: the pointer goes there.
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 900, 700);
     pumpEvents();
     EXPECT_EQ(input.mouseDown, 1);
-    EXPECT_EQ(input.mouseX, 639); // a press does not move the pointer
+    EXPECT_EQ(input.mouseX, 600);
+    EXPECT_EQ(input.mouseY, 466);
 
     pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
     pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
@@ -254,17 +267,117 @@ TEST_F(EventPump, PointerAndLeftButton)
     EXPECT_EQ(input.mouseDown, 0);
 }
 
-TEST_F(EventPump, ALeftPressReachesTheMatchAtOnce)
+// A tap in a browser is a press and a release with no motion before them:
+// the press acts where it lands, on the card and then on the destination
+// under it, even with the release in the same drain. Mouse-free start: the
+// pointer never moved.
+TEST_F(EventPump, APressActsWhereItLandsWithNoMotionBeforeIt)
 {
-    // A person pointing at a playable card: the press confirms it, even
-    // when the release follows in the same drain.
     startNewGame(1);
-    match.selectedHandSlot = 0;
-    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
-    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    runRuleSteps(clockTicks()); // the frame that evaluates seat 0's turn
+    int slot = 0;
+    while (slot < 3 && !match.handPlayable[slot])
+        slot++;
+    ASSERT_LT(slot, 3);
+    ASSERT_EQ(input.mouseX, 0);
+
+    // The card's band, in window pixels (1.5 per virtual unit).
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 864, static_cast<Uint16>(60 + 105 * slot));
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 864, static_cast<Uint16>(60 + 105 * slot));
     pumpEvents();
     EXPECT_EQ(match.phase, PickDestination);
+    EXPECT_EQ(match.selectedHandSlot, slot);
     EXPECT_EQ(input.mouseDown, 0);
+
+    runRuleSteps(clockTicks()); // lists the card's destinations
+    ASSERT_GT(match.destinationCount, 0);
+    int target = match.destinations[match.destinationCount - 1];
+    Uint16 x = static_cast<Uint16>(boardNodes[target].x * 3 / 2);
+    Uint16 y = static_cast<Uint16>(boardNodes[target].y * 3 / 2);
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y);
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y);
+    pumpEvents();
+    EXPECT_EQ(players[0].node, target);
+    EXPECT_EQ(match.currentPlayer, 1);
+}
+
+// Keys play a match once per press: the key repeat's presses of a held key
+// do nothing, and the keys that play are the match's (the results screen
+// after the match must not take them for its own button). Other keys stay
+// for the menu, as before.
+TEST_F(EventPump, MatchKeysActOncePerPressAndAreUsedUp)
+{
+    startNewGame(1);
+    runRuleSteps(clockTicks());
+    int playable = match.handPlayable[0] + match.handPlayable[1] + match.handPlayable[2];
+    ASSERT_GE(playable, 2);
+
+    for (int k = 0; k < 4; k++) // held: one press, three repeats
+        pushKey(SDL_KEYDOWN, SDLK_TAB);
+    pumpEvents();
+    int first = match.selectedHandSlot;
+    EXPECT_NE(first, -1);
+    EXPECT_EQ(input.keyEntered, 0);
+
+    pushKey(SDL_KEYUP, SDLK_TAB);
+    pushKey(SDL_KEYDOWN, SDLK_DOWN);
+    pumpEvents();
+    EXPECT_NE(match.selectedHandSlot, first);
+    EXPECT_EQ(match.phase, PickCard);
+
+    pushKey(SDL_KEYDOWN, SDLK_a); // no meaning in a match: remembered
+    pumpEvents();
+    EXPECT_EQ(input.keyEntered, SDLK_a);
+
+    pushKey(SDL_KEYDOWN, SDLK_RETURN);
+    pumpEvents();
+    EXPECT_EQ(match.phase, PickDestination);
+    runRuleSteps(clockTicks()); // lists the card's destinations
+    // Held on: the repeats do not go on to play a destination.
+    pushKey(SDL_KEYDOWN, SDLK_TAB);
+    pushKey(SDL_KEYDOWN, SDLK_RETURN);
+    pushKey(SDL_KEYDOWN, SDLK_RETURN);
+    pumpEvents();
+    EXPECT_EQ(match.phase, PickDestination);
+    EXPECT_EQ(match.currentPlayer, 0);
+    pushKey(SDL_KEYUP, SDLK_RETURN);
+    pushKey(SDL_KEYDOWN, SDLK_RETURN);
+    pumpEvents();
+    EXPECT_EQ(match.currentPlayer, 1);
+}
+
+// Keys and pointer share one highlight: a key marks a destination, the
+// pointer then moves onto another, and Enter plays the pointer's.
+TEST_F(EventPump, WhicheverMovedLastDecidesWhatEnterPlays)
+{
+    startNewGame(1);
+    runRuleSteps(clockTicks());
+    // A card with two destinations or more (a number key in PickDestination
+    // switches to that card).
+    for (int slot = 0; slot < 3 && match.destinationCount < 2; slot++) {
+        pushKey(SDL_KEYDOWN, static_cast<SDLKey>(SDLK_1 + slot));
+        pushKey(SDL_KEYUP, static_cast<SDLKey>(SDLK_1 + slot));
+        pumpEvents();
+        runRuleSteps(clockTicks());
+    }
+    ASSERT_EQ(match.phase, PickDestination);
+    ASSERT_GE(match.destinationCount, 2);
+
+    pushKey(SDL_KEYDOWN, SDLK_TAB);
+    pushKey(SDL_KEYUP, SDLK_TAB);
+    pumpEvents();
+    int keys = match.cursorNode;
+    int other = match.destinations[0] == keys ? match.destinations[1] : match.destinations[0];
+    runRuleSteps(clockTicks());
+    EXPECT_EQ(match.cursorNode, keys); // the frame keeps the keys' mark
+
+    pushMotion(static_cast<Uint16>(boardNodes[other].x * 3 / 2), static_cast<Uint16>(boardNodes[other].y * 3 / 2));
+    pumpEvents();
+    runRuleSteps(clockTicks());
+    EXPECT_EQ(match.cursorNode, other);
+    pushKey(SDL_KEYDOWN, SDLK_RETURN);
+    pumpEvents();
+    EXPECT_EQ(players[0].node, other);
 }
 
 std::vector<unsigned char> levelZero(unsigned texture, int& width)

@@ -1,3 +1,4 @@
+#include "game/board.h"
 #include "game/hand.h"
 #include "game/pointer_input.h"
 #include "game/turn.h"
@@ -237,6 +238,7 @@ TEST_F(RulesTest, HoverDestinationMarksTheNearestWithin16)
         { { 3, 5 }, 385, 170, -1, 5 },
         { { 3, 5 }, 512, 168, 30, 30 },    // the card column: unchanged
         { {}, 361, 168, 30, 30 },          // no destination: unchanged
+        { { 9 }, -1, -1, 30, 30 },         // a finger that left: unchanged
     };
     for (const auto& c : cases) {
         for (int k = 0; k < DESTINATION_SLOTS; k++)
@@ -258,6 +260,77 @@ TEST_F(RulesTest, HoverDestinationMarksTheNearestWithin16)
     EXPECT_EQ(match.cursorNode, 42);
 }
 
+// A finger covers more than a mouse pointer: the nearest destination
+// within its reach is under it; the mouse keeps its 16 units.
+TEST_F(RulesTest, AFingerReachesTheNearestDestinationWithinItsReach)
+{
+    resetMatch(30, 50, 60);
+    players[0].isComputer = 0;
+    match.phase = PickDestination;
+    match.destinations[0] = 9; // (376, 249)
+    match.destinationCount = 1;
+
+    const struct {
+        int reach, x, y, marked;
+    } cases[] = {
+        { 0, 376, 290, -1 },  // a mouse, 41 away
+        { 40, 376, 289, 9 },  // a finger reaching 40: exactly 40 away
+        { 40, 376, 290, -1 }, // 41
+        { 10, 376, 265, 9 },  // a reach under 16 still gets the mouse's 16
+    };
+    for (const auto& c : cases) {
+        input.fingerReach = c.reach;
+        input.mouseX = c.x;
+        input.mouseY = c.y;
+        match.cursorNode = -1;
+        updateHoverDestination();
+        EXPECT_EQ(match.cursorNode, c.marked) << "reach " << c.reach << " at " << c.x << ", " << c.y;
+    }
+}
+
+// A finger lifted acts on what is under it then, as a click there: a card,
+// a destination, another card; off the board it never plays the
+// destination still marked there.
+TEST_F(RulesTest, AFingerLiftActsOnWhatIsUnderIt)
+{
+    resetMatch(0, 1, 2);
+    players[0].isComputer = 0;
+    setDeckFront(0, { 1, 2, 3 });
+    refreshHand();
+    match.handPlayable[0] = match.handPlayable[1] = match.handPlayable[2] = 1;
+    match.turnEvaluated = 1;
+    input.fingerReach = 40;
+
+    // Lifted on the board in PickCard: nothing. On the second card: chosen.
+    input.mouseX = 200;
+    input.mouseY = 200;
+    handleFingerLift();
+    EXPECT_EQ(match.phase, PickCard);
+    input.mouseX = 600;
+    input.mouseY = 100;
+    handleFingerLift();
+    EXPECT_EQ(match.phase, PickDestination);
+    EXPECT_EQ(match.selectedHandSlot, 1);
+
+    // A destination marked by an earlier touch, the finger lifted on the
+    // third card: the card is chosen, the marked destination not played.
+    refreshDestinations();
+    match.cursorNode = match.destinations[0];
+    input.mouseY = 150;
+    handleFingerLift();
+    EXPECT_EQ(match.selectedHandSlot, 2);
+    EXPECT_EQ(players[0].node, 0);
+
+    // Lifted a little beside a destination of the third card: played.
+    refreshDestinations();
+    ASSERT_EQ(listedDestinations(), std::vector<int>({ 9, 10, 11 }));
+    input.mouseX = boardNodes[10].x + 3;
+    input.mouseY = boardNodes[10].y - 2;
+    handleFingerLift();
+    EXPECT_EQ(players[0].node, 10);
+    EXPECT_EQ(match.currentPlayer, 1);
+}
+
 TEST_F(RulesTest, ClicksFollowThePhaseAndTheSeat)
 {
     resetMatch(0, 1, 2);
@@ -271,8 +344,14 @@ TEST_F(RulesTest, ClicksFollowThePhaseAndTheSeat)
     handleBoardClick();
     EXPECT_EQ(match.phase, PickCard);
 
-    // Pointing at a playable card, then clicking: choose destinations.
+    // A selection left from before this seat's evaluation (a pass hands
+    // the turn on with the last seat's playable cards still marked): no.
     match.selectedHandSlot = 1;
+    handleBoardClick();
+    EXPECT_EQ(match.phase, PickCard);
+
+    // Pointing at a playable card, then clicking: choose destinations.
+    match.turnEvaluated = 1;
     handleBoardClick();
     EXPECT_EQ(match.phase, PickDestination);
     EXPECT_EQ(match.phaseStartTime, 5000);

@@ -25,7 +25,9 @@ protected:
     {
         openTestWindow();
         ui = UiContext{};
-        input = InputState{ 600, 10, 0, 0, 0 }; // pointer away from every button
+        input = InputState{};
+        input.mouseX = 600; // pointer away from every button
+        input.mouseY = 10;
         match.phase = Menu;
         match.winner = 0;
     }

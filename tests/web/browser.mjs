@@ -31,9 +31,12 @@ export async function launchBrowser() {
 // canvas can be read inside the page at any time (a screenshot would make
 // the software renderer draw the whole page again). Collects page errors
 // and the console's WebGL errors in `problems`.
-export async function newGamePage(browser, { width = 1000, height = 860, beforeLoad } = {}) {
+// `device`, one of puppeteer's KnownDevices, emulates a phone or a tablet
+// with its touch screen instead of a desktop window.
+export async function newGamePage(browser, { width = 1000, height = 860, device, beforeLoad } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height });
+  if (device) await page.emulate(device);
+  else await page.setViewport({ width, height });
   const problems = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
@@ -47,7 +50,7 @@ export async function newGamePage(browser, { width = 1000, height = 860, beforeL
       if (/webgl/.test(type)) attributes = Object.assign({}, attributes, { preserveDrawingBuffer: true });
       return getContext.call(this, type, attributes);
     };
-    // A rectangle of the game's 960 x 768 pixels as RGBA bytes, in base64
+    // A rectangle of the game's drawing buffer as RGBA bytes, in base64
     // (a plain array of numbers is slow to hand over).
     window.readGamePixels = (x, y, w, h) => {
       const source = document.getElementById('game');
@@ -76,18 +79,20 @@ export async function loadGame(page, url = new URL('index.html', pageUrl).href) 
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The game draws in virtual units, 640 x 512, onto 960 x 768 pixels.
-const SCALE = 1.5;
+// The game draws in virtual units, 640 x 512, onto a drawing buffer that
+// the page sizes to the screen's pixels: pixels per unit.
+export const gameScale = (page) => page.evaluate(() => document.getElementById('game').width / 640);
 
-// An image of a rectangle in virtual units: { w, h, at(x, y) -> [r, g, b] }
+// An image of a rectangle in virtual units: { w, h, scale, at(x, y) -> [r, g, b] }
 // with x and y in pixels from the rectangle's corner.
 export async function grab(page, x, y, w, h) {
-  const px = Math.round(x * SCALE), py = Math.round(y * SCALE);
-  const pw = Math.round(w * SCALE), ph = Math.round(h * SCALE);
+  const scale = await gameScale(page);
+  const px = Math.round(x * scale), py = Math.round(y * scale);
+  const pw = Math.round(w * scale), ph = Math.round(h * scale);
   const data = Buffer.from(await page.evaluate((a, b, c, d) => window.readGamePixels(a, b, c, d), px, py, pw, ph),
                            'base64');
   return {
-    x: px, y: py, w: pw, h: ph, data,
+    x: px, y: py, w: pw, h: ph, scale, data,
     at(i, j) { const k = 4 * (j * pw + i); return [data[k], data[k + 1], data[k + 2]]; },
   };
 }
@@ -126,6 +131,14 @@ export function frames(page, count = 2) {
 export async function movePointer(page, x, y) {
   const p = await pagePoint(page, x, y);
   await page.mouse.move(p.x, p.y);
+  await frames(page);
+}
+
+// A finger's tap: down, a pass of the game's loop, up. `tap` lets the
+// browser send both at once, as a quick tap does.
+export async function tapAt(page, x, y) {
+  const p = await pagePoint(page, x, y);
+  await page.touchscreen.tap(p.x, p.y);
   await frames(page);
 }
 

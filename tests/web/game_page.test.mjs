@@ -7,76 +7,13 @@ import assert from 'node:assert/strict';
 import {
   clickAt, frames, grab, launchBrowser, loadGame, movePointer, newGamePage, pageUrl, share, waitFor,
 } from './browser.mjs';
-
-const bright = (p) => Math.max(...p) > 200;
-const bluish = (p) => p[2] > p[0] + 12 && p[2] > p[1] + 12;
-const white = (p) => Math.min(...p) > 200;
-// The three cars' tints: seat 0 orange, seat 1 green, seat 2 purple.
-const carColours = [
-  (p) => p[0] > p[1] + 40 && p[0] > p[2] + 60,
-  (p) => p[1] > p[0] + 40 && p[1] > p[2] + 20,
-  (p) => p[2] > p[1] + 60 && p[2] > p[0] + 20,
-];
-// The start nodes 0, 1 and 2 of the board table, where seats 0 to 2 begin.
-const startNodes = [[365, 132], [377, 133], [388, 135]];
-const menuButtonTops = { 'Single player': 150, 'Two players': 200, 'Three players': 250, Quit: 400 };
+import {
+  assertMenu, carAt, carColours, changedBlobs, menuShown, startNodes, waitForMenu, white,
+} from './game_screen.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
-
-async function carAt(page, seat, [x, y]) {
-  return share(await grab(page, x - 4, y - 4, 8, 8), carColours[seat]) > 0.3;
-}
-
-async function menuShown(page) {
-  const logo = share(await grab(page, 64, 8, 512, 112), bright);
-  const buttons = {};
-  for (const [label, y] of Object.entries(menuButtonTops))
-    buttons[label] = share(await grab(page, 200, y + 4, 240, 32), bluish);
-  return { logo, buttons };
-}
-
-function assertMenu({ logo, buttons }) {
-  assert.ok(logo > 0.05, `the logo is not drawn (bright share ${logo.toFixed(3)})`);
-  for (const [label, s] of Object.entries(buttons))
-    assert.ok(s > 0.5, `the "${label}" button is not drawn (face share ${s.toFixed(3)})`);
-}
-
-// Blobs of at least minPixels changed pixels between two grabs of the same
-// rectangle, as centres in virtual units, leaving out a disc to ignore.
-function changedBlobs(a, b, ignore, minPixels = 150) {
-  const changed = new Uint8Array(a.w * a.h);
-  for (let j = 0; j < a.h; j++)
-    for (let i = 0; i < a.w; i++) {
-      const vx = (a.x + i) / 1.5, vy = (a.y + j) / 1.5;
-      if (Math.hypot(vx - ignore.x, vy - ignore.y) < ignore.r) continue;
-      const k = 4 * (j * a.w + i);
-      const d = Math.abs(a.data[k] - b.data[k]) + Math.abs(a.data[k + 1] - b.data[k + 1]) +
-                Math.abs(a.data[k + 2] - b.data[k + 2]);
-      if (d > 80) changed[j * a.w + i] = 1;
-    }
-  const blobs = [];
-  for (let start = 0; start < changed.length; start++) {
-    if (changed[start] !== 1) continue;
-    let n = 0, sx = 0, sy = 0;
-    const stack = [start];
-    changed[start] = 2;
-    while (stack.length) {
-      const k = stack.pop();
-      const i = k % a.w, j = (k - i) / a.w;
-      n++; sx += i; sy += j;
-      for (const [di, dj] of [[1, 0], [-1, 0], [0, 1], [0, -1]]) {
-        const ni = i + di, nj = j + dj;
-        if (ni < 0 || nj < 0 || ni >= a.w || nj >= a.h || changed[nj * a.w + ni] !== 1) continue;
-        changed[nj * a.w + ni] = 2;
-        stack.push(nj * a.w + ni);
-      }
-    }
-    if (n >= minPixels) blobs.push({ x: (a.x + sx / n) / 1.5, y: (a.y + sy / n) / 1.5, pixels: n });
-  }
-  return blobs;
-}
 
 describe('a game in the page', () => {
   let page, problems;
@@ -114,7 +51,7 @@ describe('a game in the page', () => {
       let right = 0;
       for (let j = 0; j < text.h; j++)
         for (let i = 0; i < text.w; i++) if (white(text.at(i, j))) right = Math.max(right, i);
-      return right / 1.5;
+      return right / text.scale;
     };
     await clickAt(page, 576, 40);
     await frames(page);
@@ -154,11 +91,18 @@ describe('a game in the page', () => {
       window.vantrelPage.state === 'closed' ? window.vantrelPage.state : null), 3000);
     assert.equal(state, 'closed');
     const shown = await page.evaluate(() => ({
-      message: document.getElementById('message').innerText,
+      message: document.getElementById('message-text').innerText,
+      again: getComputedStyle(document.getElementById('again')).display !== 'none',
       canvas: getComputedStyle(document.getElementById('game')).visibility,
     }));
-    assert.deepEqual(shown, { message: 'game closed; reload to play again', canvas: 'hidden' });
+    assert.deepEqual(shown, { message: 'Game closed.', again: true, canvas: 'hidden' });
     assert.deepEqual(problems, []);
+  });
+
+  test('Play again starts the game anew: the menu is back', async () => {
+    await page.click('#again');
+    await page.waitForFunction(() => window.vantrelPage.state !== 'loading', { timeout: 60000 });
+    assertMenu(await waitForMenu(page));
   });
 });
 

@@ -1,0 +1,40 @@
+#pragma once
+
+// Fingers on a touch screen, as a web page reports them. The page queues
+// each touch as it happens (between passes of the main loop); the event
+// pump plays the queue into the input state, after the window system's
+// events, by the touch convention of phones:
+//
+//   finger down     the pointer goes there and the left button is held:
+//                   what is under the finger is highlighted as under a
+//                   mouse pointer (a card, a destination within a
+//                   fingertip, a menu button, drawn pressed)
+//   finger slides   the pointer follows; the highlight moves
+//   finger lifted   released where it lifted, and it acts there as a click
+//                   would: a playable card is picked, a destination played,
+//                   a menu button pressed (by the button's own release)
+//   lifted off the  the touch is cancelled
+//   game's picture
+//   cancelled       (the browser took the touch, the page was hidden): the
+//                   button is let go with nothing under the pointer, so
+//                   nothing acts
+//   other fingers   ignored while the first one is down
+//
+// A tap is usually down and up between two passes of the loop; the lift
+// is then held back to the next pass, so that a frame sees the finger down
+// (a menu button acts only on a release that follows a press it saw).
+
+enum TouchPhase { TouchStart, TouchMove, TouchEnd, TouchCancel };
+
+// Queues one touch of `finger` (any number naming it while it is down) at
+// pixel (x, y) of the game's drawing buffer. `reach` is how far, in those
+// pixels, a fingertip covers: a destination that near counts as under the
+// finger. A full queue drops the event; a slide that has not been played
+// yet is overwritten by the next one.
+void queueTouch(TouchPhase phase, int finger, int x, int y, int reach);
+
+// Plays the queued touches into `input`, in order, as above.
+void pumpTouches();
+
+// Forgets the queue and any finger that is down (a new run, a test).
+void resetTouches();

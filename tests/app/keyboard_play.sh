@@ -1,0 +1,83 @@
+#!/bin/sh
+# Plays the real game from the keyboard alone, with xdotool's key events and
+# not one pointer motion: Enter on the menu starts a single-player match;
+# the first move is made with the number key 1, Tab and Enter, the next
+# ones with Tab, Enter, Tab, Enter; after each the computer's two seats
+# take their turns and the turn comes back to player 1. Escape twice quits.
+# Needs a display; run from the project folder.
+# Usage: keyboard_play.sh path/to/vantrel
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../hardening/game_session.sh"
+bin=$1
+work=$(mktemp -d)
+trap 'stopGame; rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAILED: $*"
+    [ -f "$work/shot.xwd" ] && convert "xwd:$work/shot.xwd" /tmp/vantrel-keyboard-play-failure.png 2>/dev/null &&
+        echo "last screenshot: /tmp/vantrel-keyboard-play-failure.png"
+    exit 1
+}
+# ImageMagick's own convert, whatever else PATH may put first.
+convert() { if [ -x /usr/bin/convert ]; then /usr/bin/convert "$@"; else command convert "$@"; fi; }
+
+# Screenshots of the game's window; regions in its pixels (1.5 per unit).
+shot() { xwd -id "$gameWindow" -silent >"$work/shot.xwd" 2>/dev/null; }
+keep() { cp "$work/shot.xwd" "$work/$1.xwd"; }
+region() { convert "xwd:$work/${2:-shot}.xwd" -crop "$1" +repage -format '%#' info:; }
+differs() { [ "$(region "$1")" != "$(region "$1" "$2")" ]; }
+same() { [ "$(region "$1")" = "$(region "$1" "$2")" ]; }
+waitFor() {
+    deadline=$(($(date +%s) + $1))
+    shift
+    while :; do
+        shot
+        "$@" && return 0
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+key() { xdotool key --delay 120 "$@"; }
+
+startGame "$bin" "$work/stderr" --window
+findGameWindow 60 || fail "no game window appeared"
+# The keyboard goes to the game's window; the pointer is never touched.
+xdotool windowfocus --sync "$gameWindow" 2>/dev/null || xdotool windowfocus "$gameWindow"
+pointerBefore=$(xdotool getmouselocation)
+
+# Enter on the menu: "Single player" has the focus from the first frame.
+key Return
+veilGone() { [ "$(convert "xwd:$work/shot.xwd" -format '%[fx:int(255*p{945,60}.b)]' info:)" -le 51 ]; }
+waitFor 30 veilGone || fail "Enter did not start a match"
+
+LABEL=300x33+0+0
+CAR0=12x18+537+189
+BOARD=768x768+0+0
+shot
+keep start
+keep myTurn
+
+# One move of player 1 by the keys given, then the computer's turns: the
+# label names another seat, and then player 1 again.
+# (The frame that shows the label is the one that handed the turn over; the
+# next one marks the playable cards, before which keys do nothing.)
+move() {
+    sleep 0.3
+    key "$@"
+    waitFor 30 differs "$LABEL" myTurn || fail "the keys $* did not make a move"
+    waitFor 60 same "$LABEL" myTurn || fail "the turn did not come back to player 1 after the keys $*"
+}
+
+move 1 Tab Return
+differs "$CAR0" start || fail "the orange car is still at its start after the first move"
+for n in 2 3 4; do
+    move Tab Return Tab Return
+done
+
+[ "$(xdotool getmouselocation)" = "$pointerBefore" ] || fail "the pointer moved"
+key Escape
+waitFor 30 differs "$BOARD" myTurn || fail "Escape did not leave the match"
+key Escape
+waitGameEnd 30
+[ "$gameStatus" -eq 0 ] || fail "the game ended with status $gameStatus"
+echo "a match played from the keyboard: 4 moves of player 1, the computer's seats between them"
