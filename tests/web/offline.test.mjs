@@ -12,7 +12,10 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { launchBrowser, loadGame, newGamePage, playOneMove, serveFolder, waitFor } from './browser.mjs';
+import {
+  clickAt, grab, launchBrowser, loadGame, movePointer, newGamePage, serveFolder, share, waitFor,
+} from './browser.mjs';
+import { carAt, carColours, changedBlobs, startNodes, white } from './game_screen.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 // The built page (scripts/build-web.sh).
@@ -95,6 +98,30 @@ function recordSources(page) {
   return sources;
 }
 
+// From the menu, a match and one move of ours by mouse clicks: Enter, the
+// top hand card, then its most marked destination, until the orange car
+// stands there. Returns what went wrong, or null.
+async function playOneMove(page) {
+  await page.keyboard.press('Enter');
+  if (!(await waitFor(async () => share(await grab(page, 536, 0, 80, 220), white) > 0.3, 3000)))
+    return 'Enter did not start a match (no card faces in the column)';
+  if (!(await carAt(page, 0, startNodes[0]))) return 'the orange car is not at its start node';
+  await movePointer(page, 576, 400);
+  const board = () => grab(page, 0, 60, 500, 452);
+  const before = await board();
+  await clickAt(page, 576, 40);
+  const blobs = await waitFor(async () => {
+    const found = changedBlobs(before, await board(), { x: 377, y: 125, r: 26 });
+    return found.length ? found : null;
+  }, 3000);
+  if (!blobs) return 'clicking the top card marked no destination';
+  const to = blobs.sort((a, b) => b.pixels - a.pixels)[0];
+  await clickAt(page, to.x, to.y);
+  const arrived = await waitFor(async () => !(await carAt(page, 0, startNodes[0])) &&
+    share(await grab(page, to.x - 10, to.y - 10, 20, 20), carColours[0]) > 0.05, 3000);
+  return arrived ? null : `the orange car did not move to (${to.x.toFixed(0)}, ${to.y.toFixed(0)})`;
+}
+
 test('after one visit the game starts and plays with the web server stopped', async () => {
   const site = await serve(built);
   const { page, problems } = await openPage(await newContext());
@@ -119,6 +146,7 @@ test('a new build replaces the stored one whole, once no page of the old build i
   const context = await newContext();
   const first = await openPage(context);
   assert.equal(await loadGame(first.page, `${site.url}index.html`), 'running');
+  assert.match(await installOutcome(first.page), /installed|activat/);
   await waitForController(first.page);
   const [oldCache] = await ourCaches(first.page);
   assert.ok(oldCache, 'no cache was stored');
