@@ -88,12 +88,15 @@ async function waitForController(page) {
 
 const ourCaches = (page) => page.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith('vantrel ')));
 
-// Where each of the game's files came from on the last load.
+// Where each of the game's files came from on the last load, and the
+// type the code file came with (streaming compilation needs
+// application/wasm).
 function recordSources(page) {
   const sources = {};
   page.on('response', (response) => {
     const file = /\/(index\.html|vantrel\.(?:js|wasm|data))$/.exec(new URL(response.url()).pathname);
     if (file) sources[file[1]] = response.fromServiceWorker() ? 'worker' : 'network';
+    if (file?.[1] === 'vantrel.wasm') sources.wasmType = response.headers()['content-type'];
   });
   return sources;
 }
@@ -135,7 +138,7 @@ test('after one visit the game starts and plays with the web server stopped', as
   // An installed page opens the folder's own address (the manifest's start_url).
   assert.equal(await loadGame(page, site.url), 'running', 'offline, the folder address did not start');
   assert.deepEqual(sources, { 'index.html': 'worker', 'vantrel.js': 'worker', 'vantrel.wasm': 'worker',
-                              'vantrel.data': 'worker' });
+                              'vantrel.data': 'worker', wasmType: 'application/wasm' });
   assert.equal(await playOneMove(page), null);
   assert.deepEqual(problems.filter((p) => !/Failed to load resource|sw\.js/.test(p)), []);
 });
