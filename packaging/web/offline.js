@@ -1,8 +1,9 @@
 // Offline play: registers sw.js, which keeps the game's files in the
 // browser after the first visit. It waits until the game has started, so
-// that storing the files takes nothing from the first visit's downloads.
-// Opened from a file, or in a browser without service workers, or when the
-// registration fails, the game plays from the network as before.
+// that storing the files takes nothing from the first visit's downloads
+// (and a page that cannot run the game stores nothing). Opened from a
+// file, or in a browser without service workers, or when the registration
+// fails, the game plays from the network as before.
 "use strict";
 (function () {
   if (!("serviceWorker" in navigator) || !/^https?:$/.test(location.protocol)) return;
@@ -11,7 +12,7 @@
       console.warn("The game's files cannot be kept for offline play: " + error);
     });
   }
-  function started() { return document.body.dataset.state !== "loading"; }
+  function started() { return /^(running|closed)$/.test(document.body.dataset.state); }
   if (started()) {
     register();
     return;
