@@ -125,12 +125,18 @@ async function playOneMove(page) {
   return arrived ? null : `the orange car did not move to (${to.x.toFixed(0)}, ${to.y.toFixed(0)})`;
 }
 
-test('after one visit the game starts and plays with the web server stopped', async () => {
+test('after one visit the page can be installed, and the game starts and plays with the web server stopped',
+     async () => {
   const site = await serve(built);
   const { page, problems } = await openPage(await newContext());
   assert.equal(await loadGame(page, `${site.url}index.html`), 'running', 'the game did not start online');
   assert.match(await installOutcome(page), /installed|activat/);
   await waitForController(page);
+  // Chromium's own judgement of the manifest: name, start address, display,
+  // icons (the test's private browser context is no fault of the page).
+  const cdp = await page.createCDPSession();
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
   await site.stop();
 
   const sources = recordSources(page);
