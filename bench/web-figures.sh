@@ -1,11 +1,15 @@
 #!/bin/sh
-# Figures of the web build: the sizes of vantrel.js, vantrel.wasm and
-# vantrel.data, raw and gzipped (goal: .js + .wasm under 120 KB gzipped),
-# what the .data holds, and the time from the start of the page's load to
-# its first frame in headless chromium, best of several loads without the
-# browser's cache (goal: under 1 s). Builds dist/web first
-# (scripts/build-web.sh) and needs tests/web's packages (check-web.sh
-# installs them). VANTREL_FIGURES_RUNS sets the number of loads (default 7).
+# Figures of the web build: every file a player downloads, raw and gzipped
+# (goal: .js + .wasm under 120 KB gzipped), what the .data holds; then, in
+# headless chromium against python's http.server (bench/serve_counted.py,
+# which counts what it sends; it does not compress): the first frame of
+# first visits over loopback (goal: under 1 s), the requests and bytes of
+# one first visit until the service worker has stored the files, first
+# visits over a 10 Mbit/s link with a 40 ms round trip (goal: under 2 s,
+# median) and repeat visits over it answered by the service worker (goal:
+# under 1 s). Builds dist/web first (scripts/build-web.sh) and needs
+# tests/web's packages (check-web.sh installs them).
+# VANTREL_FIGURES_RUNS sets the number of loads of each kind (default 7).
 # Usage: sh bench/web-figures.sh
 set -e
 cd "$(dirname "$0")/.."
@@ -14,21 +18,29 @@ sh scripts/build-web.sh >/dev/null
 
 gz() { gzip -9c "$1" | wc -c; }
 kb() { awk -v b="$1" 'BEGIN { printf "%.1f KB", b / 1024 }'; }
-echo "file            raw          gzip -9"
-for f in vantrel.js vantrel.wasm vantrel.data index.html; do
-    printf '%-15s %-12s %s\n' "$f" "$(kb "$(wc -c <"dist/web/$f")")" "$(kb "$(gz "dist/web/$f")")"
+echo "file                   raw          gzip -9"
+total=0
+for f in index.html offline.js vantrel.js vantrel.wasm vantrel.data sw.js manifest.webmanifest \
+         icons/vantrel-192.png icons/vantrel-512.png; do
+    printf '%-22s %-12s %s\n' "$f" "$(kb "$(wc -c <"dist/web/$f")")" "$(kb "$(gz "dist/web/$f")")"
+    total=$((total + $(wc -c <"dist/web/$f")))
 done
+echo "all files: $(kb $total)"
 code=$(( $(gz dist/web/vantrel.js) + $(gz dist/web/vantrel.wasm) ))
 echo ".js + .wasm gzipped: $(kb $code) (goal: under 120 KB)"
 echo "vantrel.data holds data/ whole: $(ls data | wc -l) files, $(kb "$(cat data/*.png | wc -c)") of PNG" \
      "(board.png alone $(kb "$(wc -c <data/board.png)")), the font and its licence"
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory dist/web >/dev/null 2>&1 &
+served=$(mktemp)
+python3 -u bench/serve_counted.py dist/web >"$served" 2>&1 &
 server=$!
-trap 'kill $server 2>/dev/null' EXIT
-until python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/', timeout=2)" 2>/dev/null; do
+trap 'kill $server 2>/dev/null; rm -f "$served"' EXIT
+tries=0
+until grep -q '^port ' "$served"; do
+    tries=$((tries + 1))
+    [ $tries -lt 50 ] || { cat "$served" >&2; echo "web-figures: the web server did not start" >&2; exit 1; }
     sleep 0.2
 done
+port=$(sed -n 's/^port //p' "$served")
 cd tests/web
-VANTREL_WEB_URL=http://127.0.0.1:$port/ RUNS=${VANTREL_FIGURES_RUNS:-7} node first_frame.mjs
+VANTREL_WEB_URL=http://127.0.0.1:$port/ VANTREL_SERVED_LOG=$served RUNS=${VANTREL_FIGURES_RUNS:-7} node first_frame.mjs

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Builds the game for web browsers with Debian's emscripten and writes
-#   dist/web/                      index.html, vantrel.js, vantrel.wasm, vantrel.data
-#   dist/vantrel-<version>-web.zip the same four files in one folder
+#   dist/web/                      index.html, vantrel.js, vantrel.wasm, vantrel.data,
+#                                  and for offline play and installing the page
+#                                  offline.js, sw.js, manifest.webmanifest, icons/
+#   dist/vantrel-<version>-web.zip the same files in one folder
 # Installs what is missing first. zlib and libpng are cross-built from
 # Debian's source packages (scripts/build-web-libs.sh). The build folders
 # are build-web/ (the libraries) and build-web/game (the game and the
@@ -18,7 +20,8 @@ scripts/install-deps.sh scripts/packages-web.txt
 for tool in emcc em++ emcmake node cmake make python3 gzip; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (Debian 12: apt-get install --no-install-recommends emscripten)"
 done
-for file in data/board.png data/vera24.fnt packaging/web/index.html; do
+for file in data/board.png data/vera24.fnt packaging/web/index.html packaging/web/sw.js \
+            packaging/web/icons/vantrel-192.png packaging/web/icons/vantrel-512.png; do
     [ -f "$file" ] || fail "$file is missing"
 done
 version=$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -47,7 +50,12 @@ stage=$(mktemp -d "$root/dist/.web-XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 page=$stage/vantrel-$version-web
 mkdir -p "$page"
-cp packaging/web/index.html build-web/game/vantrel.js build-web/game/vantrel.wasm build-web/game/vantrel.data "$page/"
+cp packaging/web/index.html packaging/web/offline.js packaging/web/sw.js packaging/web/manifest.webmanifest \
+    build-web/game/vantrel.js build-web/game/vantrel.wasm build-web/game/vantrel.data "$page/"
+mkdir "$page/icons"
+cp packaging/web/icons/vantrel-192.png packaging/web/icons/vantrel-512.png "$page/icons/"
+# The service worker's list of files and the build's cache name.
+python3 scripts/stamp-service-worker.py "$page" || fail "stamping sw.js failed"
 (cd "$stage" && python3 -m zipfile -c "vantrel-$version-web.zip" "vantrel-$version-web/") ||
     fail "writing the zip failed"
 

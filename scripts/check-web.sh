@@ -5,7 +5,9 @@
 #      traces, byte for byte, as the native one for the same arguments;
 #   3. serves dist/web with python3 -m http.server on a free local port and
 #      runs the browser tests of tests/web (node's test runner,
-#      puppeteer-core, Debian's headless chromium with its software WebGL).
+#      puppeteer-core, Debian's headless chromium with its software WebGL);
+#      the offline tests serve dist/web, or copies of it, with servers of
+#      their own that they stop.
 # Installs what is missing first.
 # Usage: sh scripts/check-web.sh
 set -e

@@ -18,11 +18,16 @@ else
 fi
 # The desktop icon at the icon theme's sizes, installed with the game
 # (packaging/icons/vantrel-SIZE.png: the install reads the sizes from the
-# names).
+# names), and at the two sizes a web page's manifest asks for.
 if [ -z "$1" ]; then
     mkdir -p packaging/icons
     for size in 32 48 64 128 256; do
         build-datagen/tools/datagen/vantrel-datagen --icon packaging/icons/vantrel-$size.png $size
+    done
+    # The web page's icons, named in its manifest (packaging/web/).
+    mkdir -p packaging/web/icons
+    for size in 192 512; do
+        build-datagen/tools/datagen/vantrel-datagen --icon packaging/web/icons/vantrel-$size.png $size
     done
 fi
 # The font's licence travels with the font made from it.

@@ -26,7 +26,7 @@ struct Pixel {
     int r, g, b, a;
 };
 
-// The colour type in the file's header: 6 is 8-bit RGBA.
+// The colour type in the file's header: 2 is RGB, 6 RGBA.
 int colourType(const std::string& name)
 {
     std::FILE* f = std::fopen(dataPath(name).c_str(), "rb");
@@ -90,7 +90,11 @@ TEST(DataFiles, PicturesHaveAlphaAndPowerOfTwoSizes)
         SCOPED_TRACE(c.name);
         Picture p(c.name);
         ASSERT_TRUE(p.ok()) << p.decoded.failure;
-        EXPECT_EQ(colourType(c.name), 6) << "8-bit RGBA";
+        // The data tools store an opaque picture without its alpha channel
+        // (the decode makes it opaque again): for the board that is a
+        // quarter less to download.
+        if (!c.transparentCorners)
+            EXPECT_EQ(colourType(c.name), 2) << "RGB";
         EXPECT_TRUE(isPowerOfTwo(p.w)) << p.w;
         EXPECT_TRUE(isPowerOfTwo(p.h)) << p.h;
         const int corners[4][2] = { { 0, 0 }, { p.w - 1, 0 }, { 0, p.h - 1 }, { p.w - 1, p.h - 1 } };

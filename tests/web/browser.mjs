@@ -1,6 +1,7 @@
 // Debian's chromium, headless with its software WebGL, driven through
 // puppeteer-core, and what the tests need to read the game's canvas.
 import puppeteer from 'puppeteer-core';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -69,8 +70,9 @@ export async function newGamePage(browser, { width = 1000, height = 860, device,
   return { page, problems };
 }
 
-export async function loadGame(page) {
-  await page.goto(new URL('index.html', pageUrl).href);
+// Loads the page and waits until the game runs or the page gives up.
+export async function loadGame(page, url = new URL('index.html', pageUrl).href) {
+  await page.goto(url);
   await page.waitForFunction(() => window.vantrelPage.state !== 'loading', { timeout: 60000 });
   return page.evaluate(() => window.vantrelPage.state);
 }
@@ -157,4 +159,33 @@ export async function waitFor(check, timeoutMs = 5000, everyMs = 100) {
     value = await check();
   }
   return value;
+}
+
+// A web server of its own for a test that has to stop it: python's
+// http.server, as the README serves the page, on a port the kernel picks.
+// Resolves to { url, stop() }.
+export function serveFolder(folder) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', folder],
+                         { stdio: ['ignore', 'pipe', 'ignore'] });
+    let said = '';
+    server.on('error', reject);
+    server.on('exit', (code) => reject(new Error(`the web server for ${folder} ended (status ${code}): ${said}`)));
+    server.stdout.on('data', (chunk) => {
+      said += chunk;
+      const port = /port (\d+)/.exec(said);
+      if (!port) return;
+      server.stdout.removeAllListeners('data');
+      server.stdout.resume();
+      resolve({
+        url: `http://127.0.0.1:${port[1]}/`,
+        stop: () => new Promise((done) => {
+          if (server.exitCode !== null || server.signalCode !== null) return done();
+          server.removeAllListeners('exit');
+          server.on('exit', () => done());
+          server.kill();
+        }),
+      });
+    });
+  });
 }

@@ -135,6 +135,9 @@ test('the canvas keeps 5:4 and fits any window; full screen takes the whole scre
 describe('the page when something is missing', async () => {
   const data = Buffer.from(await (await fetch(new URL('vantrel.data', pageUrl))).arrayBuffer());
   const serve = (file, respond) => async (page) => {
+    // A first visit: the service worker that the tests before installed
+    // would answer from its cache, past the interception.
+    await page.setBypassServiceWorker(true);
     await page.setRequestInterception(true);
     page.on('request', (request) => {
       if (new URL(request.url()).pathname.endsWith(`/${file}`)) respond(request);

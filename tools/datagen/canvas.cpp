@@ -1,11 +1,10 @@
 #include "canvas.h"
 
+#include "smallest_png.h"
+
 #include <algorithm>
 #include <cairo-ft.h>
 #include <cmath>
-#include <csetjmp>
-#include <cstdio>
-#include <png.h>
 #include <vector>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -30,26 +29,10 @@ void freeCanvas(Canvas& canvas)
     canvas.surface = nullptr;
 }
 
-// libpng reports errors by a long jump back here.
-static bool writePngRows(png_structp png, png_infop info, std::FILE* file, int width, int height,
-                         const unsigned char* rgba)
-{
-    if (setjmp(png_jmpbuf(png)) != 0)
-        return false;
-    png_init_io(png, file);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, rgba + static_cast<size_t>(y) * width * 4);
-    png_write_end(png, info);
-    return true;
-}
-
-// Written with libpng rather than Cairo's own writer, which drops the alpha
-// channel of a picture without transparent pixels; the game wants one in
-// every file.
+// Cairo keeps premultiplied colours; the file gets straight ones, and the
+// smallest exact PNG layout (smallest_png.cpp): a picture without
+// transparent pixels goes without an alpha channel, which the game's
+// decoder gives back as opaque.
 bool savePng(const Canvas& canvas, const std::string& path)
 {
     cairo_surface_flush(canvas.surface);
@@ -69,14 +52,7 @@ bool savePng(const Canvas& canvas, const std::string& path)
         }
     }
 
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && writePngRows(png, info, file, canvas.width, canvas.height, rgba.data());
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
+    return writeSmallestPng(path, canvas.width, canvas.height, rgba.data());
 }
 
 cairo_font_face_t* loadFontFace(const char* path)

@@ -18,8 +18,9 @@ struct Canvas {
 Canvas makeCanvas(int width, int height, double unitsAcross);
 void freeCanvas(Canvas& canvas);
 
-// Writes the canvas as an 8-bit RGBA PNG (always with its alpha channel).
-// same bytes. Returns false when the file cannot be written.
+// Writes the canvas as a PNG in its smallest exact form (smallest_png.h):
+// the same pixels always give the same bytes. Returns false when the file
+// cannot be written.
 bool savePng(const Canvas& canvas, const std::string& path);
 
 // A Cairo font face for a TrueType file; null if it cannot be opened.
