@@ -118,9 +118,11 @@ else
     waitUntil "$limit" answers "$display" || fail "the private Xvfb on $display did not answer xdpyinfo within $limit s"
 fi
 
+# SDL takes X11 whenever DISPLAY is set; WAYLAND_DISPLAY goes all the same.
+# SDL_VIDEODRIVER is left alone: the Windows check's SDL under wine has no
+# driver called x11.
 export DISPLAY="$display"
 unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11
 export LIBGL_ALWAYS_SOFTWARE=1
 
 # In the background, so that a signal to this script is handled at once;
