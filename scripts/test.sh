@@ -12,7 +12,9 @@ cmake --build build -j "$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_TESTS=ON
 cmake --build build-asan -j "$jobs"
 
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# LeakSanitizer is on: the sanitizer build's programs suppress only what
+# the GL driver and the window system keep (tests/sanitizer).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 scripts/with-display.sh sh -c '
     ctest --test-dir build --output-on-failure --no-tests=error &&

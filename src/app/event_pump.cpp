@@ -6,7 +6,7 @@
 #include "game/keyboard_input.h"
 #include "game/match_state.h"
 #include "game/pointer_input.h"
-#include "render/platform.h"
+#include "platform/platform.h"
 
 #include <SDL.h>
 

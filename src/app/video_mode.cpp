@@ -1,6 +1,6 @@
 #include "app/video_mode.h"
 
-#include "render/platform.h"
+#include "platform/platform.h"
 #include "render/texture_cache.h"
 
 #include <SDL.h>

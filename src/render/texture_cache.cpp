@@ -1,8 +1,8 @@
 #include "render/texture_cache.h"
 
+#include "platform/platform.h"
 #include "render/ascii_strings.h"
 #include "render/mipmap_levels.h"
-#include "render/platform.h"
 #include "render/png_file_decode.h"
 
 #include <GL/gl.h>

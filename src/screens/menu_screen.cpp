@@ -2,9 +2,9 @@
 
 #include "game/input_state.h"
 #include "game/match_state.h"
+#include "platform/platform.h"
 #include "render/bitmap_font.h"
 #include "render/draw.h"
-#include "render/platform.h"
 #include "render/texture_handles.h"
 #include "screens/button.h"
 #include "util/mersenne_twister.h"

@@ -8,8 +8,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 for args in --window ""; do
-    env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 \
-        "$bin" $args >"$work/out" 2>"$work/err"
+    env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$bin" $args >"$work/out" 2>"$work/err"
     status=$?
     lines=$(wc -l <"$work/err")
     if [ "$status" -ne 0 ]; then

@@ -1,48 +1,112 @@
 #!/bin/sh
-# cmake/check_layers.cmake against small trees of one include each: the
-# includes that point down the layers pass, every wrong-way one stops it.
-# Usage: layers_test.sh path/to/check_layers.cmake
-check="$1"
+# The layer rule against planted faults. Includes: cmake/check_layers.cmake
+# against small trees of one include each; the includes that point down
+# the layers pass, every wrong-way one stops it. Links: a copy of the
+# project's build files with one wrong-way link planted, configured; the
+# configure must stop with a line naming the link.
+# Usage: layers_test.sh SOURCE_DIR
+src="$1"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT INT TERM HUP
 failed=0
 
 # file | line | 0 passes, 1 is refused
 while IFS='|' read -r file line refused; do
     rm -rf "$work/tree" && mkdir -p "$work/tree/$(dirname "$file")"
     printf '%s\nint x;\n' "$line" >"$work/tree/$file"
-    if cmake -DSOURCE_DIR="$work/tree" -P "$check" >"$work/out" 2>&1; then got=0; else got=1; fi
+    if cmake -DSOURCE_DIR="$work/tree" -P "$src/cmake/check_layers.cmake" >"$work/out" 2>&1; then got=0; else got=1; fi
     if [ "$got" -ne "$refused" ]; then
         echo "FAIL: $file with $line: expected $([ "$refused" -eq 1 ] && echo refused || echo passed)"
         cat "$work/out"
         failed=1
-    elif [ "$refused" -eq 1 ] && ! grep -q "$file" "$work/out"; then
-        echo "FAIL: $file with $line: the message does not name the file"
+    elif [ "$refused" -eq 1 ] && ! grep -qF "$file: #include ${line##*include }" "$work/out"; then
+        echo "FAIL: $file with $line: the message does not name the file and the include"
+        cat "$work/out"
         failed=1
     fi
 done <<'CASES'
 src/game/turn.cpp|#include "render/draw.h"|1
+src/game/turn.cpp|#include <render/draw.h>|1
 src/game/turn.cpp|#include "screens/game_screen.h"|1
 src/game/turn.cpp|#include "app/startup.h"|1
+src/game/turn.cpp|#include "platform/platform.h"|1
 src/game/turn.cpp|#include <SDL.h>|1
+src/game/turn.cpp|#include "SDL.h"|1
 src/game/turn.cpp|#include <GL/gl.h>|1
 src/game/turn.cpp|#  include "render/draw.h"|1
 src/game/turn.cpp|#include "../render/draw.h"|1
+src/game/turn.cpp|#include <../render/draw.h>|1
 src/game/turn.cpp|#include "util/clock.h"|0
+src/game/turn.cpp|#include <util/clock.h>|0
 src/game/turn.cpp|#include <cmath>|0
 src/util/clock.h|#include "game/board.h"|1
+src/util/clock.h|#include <game/board.h>|1
 src/render/draw.cpp|#include "game/board.h"|1
-src/render/draw.cpp|#include "screens/button.h"|1
+src/render/draw.cpp|#include <screens/button.h>|1
+src/render/draw.cpp|#include "platform/main_loop.h"|1
 src/render/draw.cpp|#include <SDL.h>|0
 src/render/draw.cpp|#include "util/argb_color.h"|0
+src/render/texture_cache.cpp|#include "platform/platform.h"|0
 src/screens/button.cpp|#include "app/event_pump.h"|1
+src/screens/button.cpp|#include <app/event_pump.h>|1
 src/screens/button.cpp|#include "render/draw.h"|0
 src/screens/button.cpp|#include "game/input_state.h"|0
+src/screens/menu_screen.cpp|#include <platform/platform.h>|0
 src/app/main.cpp|#include "screens/game_screen.h"|0
+src/app/startup.cpp|#include "platform/platform.h"|0
+src/app/startup.cpp|#include "platform/main_loop.h"|1
+src/platform/platform_desktop.cpp|#include "render/draw.h"|1
+src/platform/platform_desktop.cpp|#include <app/startup.h>|1
+src/platform/platform_desktop.cpp|#include "platform/main_loop.h"|1
+src/platform/platform_desktop.cpp|#include <SDL.h>|0
+src/platform/main_loop_web.cpp|#include "app/startup.h"|0
+src/platform/main_loop_web.cpp|#include "game/match_state.h"|0
+src/platform/main.cpp|#include "platform/main_loop.h"|0
 tools/sim/sim_match.cpp|#include "render/draw.h"|1
+tools/sim/sim_match.cpp|#include <render/draw.h>|1
 tools/sim/sim_match.cpp|#include <SDL.h>|1
 tools/sim/sim_match.cpp|#include "sim_match.h"|0
 tools/sim/sim_match.cpp|#include "game/rule_steps.h"|0
+CASES
+
+# The links. The copy holds the project's build files and sources (not
+# tests/ nor bench/: both are off here); one configure sets up the build
+# folder, then each case plants its line at the end of one CMakeLists.txt
+# and configures again. The untouched copy must configure.
+mkdir -p "$work/project"
+cp -R "$src/CMakeLists.txt" "$src/cmake" "$src/src" "$src/tools" "$src/packaging" "$work/project/"
+configure() {
+    cmake -S "$work/project" -B "$work/build" -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF >"$work/out" 2>&1
+}
+if ! configure; then
+    echo "FAIL: the copy of the project does not configure as it is"
+    cat "$work/out"
+    exit 1
+fi
+
+# CMakeLists.txt | planted line | the message the configure must stop with
+# (CMake wraps long messages: spaces and line ends count as one space)
+while IFS='|' read -r list line message; do
+    cp "$work/project/$list" "$work/list.orig"
+    printf '%s\n' "$line" >>"$work/project/$list"
+    if configure; then
+        echo "FAIL: $line in $list: the configure passed"
+        failed=1
+    elif ! tr -s ' \n' '  ' <"$work/out" | grep -qF "$message"; then
+        echo "FAIL: $line in $list: no line '$message'"
+        cat "$work/out"
+        failed=1
+    fi
+    cp "$work/list.orig" "$work/project/$list"
+done <<'CASES'
+src/game/CMakeLists.txt|target_link_libraries(vantrel_rules INTERFACE vantrel_render)|vantrel_rules links vantrel_render, but may link only: vantrel_util
+src/game/CMakeLists.txt|target_link_libraries(vantrel_rules PRIVATE vantrel_screens)|vantrel_rules links vantrel_screens, but may link only: vantrel_util
+src/game/CMakeLists.txt|target_link_libraries(vantrel_rules PUBLIC SDL)|vantrel_rules links SDL, but may link only: vantrel_util
+src/util/CMakeLists.txt|target_link_libraries(vantrel_util INTERFACE $<$<BOOL:1>:vantrel_rules>)|vantrel_util links vantrel_rules, but may link only: nothing
+src/render/CMakeLists.txt|target_link_libraries(vantrel_render INTERFACE vantrel_screens)|vantrel_render links vantrel_screens, but may link only: vantrel_platform, vantrel_util
+src/platform/CMakeLists.txt|target_link_libraries(vantrel_platform INTERFACE vantrel_render)|vantrel_platform links vantrel_render, but may link only: nothing
+src/screens/CMakeLists.txt|target_link_libraries(vantrel_screens PRIVATE vantrel_app)|vantrel_screens links vantrel_app
+tools/sim/CMakeLists.txt|target_link_libraries(vantrel_sim INTERFACE vantrel_render)|vantrel_sim links vantrel_render
 CASES
 
 [ "$failed" -eq 0 ] && echo "ok"

@@ -2,10 +2,11 @@
 # start it, find its window, wait for it to end, read its standard error.
 # Sourced by the scripts next to it.
 
-# Leaks are not looked for: Mesa's and Xlib's own allocations at exit are
-# not ours (the same setting as the project's test command). Everything
-# else stops the game at the first report, with the report on stderr.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+# Leaks are looked for when the game ends, as everywhere in the sanitizer
+# build: what the GL driver and the window system keep is suppressed by
+# their libraries' names (tests/sanitizer). Every report stops the game,
+# with the report on stderr.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 game=""

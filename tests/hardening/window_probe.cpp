@@ -63,39 +63,50 @@ static int menuResponds(Display* display, Window window, int seconds)
     return 1;
 }
 
+static int usage(const char* program)
+{
+    std::fprintf(stderr, "usage: %s menu-responds WINDOW SECONDS | pixel WINDOW X Y | close WINDOW"
+                         " | point WINDOW X Y SECONDS | pointer-at WINDOW X Y\n", program);
+    return 2;
+}
+
+static int probe(Display* display, int argc, char** argv)
+{
+    Window window = std::strtoul(argv[2], nullptr, 0);
+    if (std::strcmp(argv[1], "menu-responds") == 0 && argc == 4)
+        return menuResponds(display, window, std::atoi(argv[3]));
+    if (std::strcmp(argv[1], "pixel") == 0 && argc == 5) {
+        WindowShot shot = takeShot(display, window);
+        Rgb p = pixelAt(shot, std::atoi(argv[3]), std::atoi(argv[4]));
+        freeShot(shot);
+        std::printf("%d %d %d\n", p.r, p.g, p.b);
+        return shot.width > 0 ? 0 : 1;
+    }
+    if (std::strcmp(argv[1], "point") == 0 && argc == 6) {
+        if (pointAndWait(display, window, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])))
+            return 0;
+        std::fprintf(stderr, "the game did not draw its pointer at (%s, %s) within %s s\n", argv[3], argv[4], argv[5]);
+        return 1;
+    }
+    if (std::strcmp(argv[1], "pointer-at") == 0 && argc == 5) {
+        WindowShot shot = takeShot(display, window);
+        bool seen = pointerDrawnAt(shot, std::atoi(argv[3]), std::atoi(argv[4]));
+        freeShot(shot);
+        return seen ? 0 : 1;
+    }
+    if (std::strcmp(argv[1], "close") == 0 && argc == 3) {
+        sendCloseRequest(display, window);
+        return 0;
+    }
+    return usage(argv[0]);
+}
+
 int main(int argc, char** argv)
 {
-    if (argc >= 3) {
-        Display* display = openDisplayOrExit();
-        Window window = std::strtoul(argv[2], nullptr, 0);
-        if (std::strcmp(argv[1], "menu-responds") == 0 && argc == 4)
-            return menuResponds(display, window, std::atoi(argv[3]));
-        if (std::strcmp(argv[1], "pixel") == 0 && argc == 5) {
-            WindowShot shot = takeShot(display, window);
-            Rgb p = pixelAt(shot, std::atoi(argv[3]), std::atoi(argv[4]));
-            freeShot(shot);
-            std::printf("%d %d %d\n", p.r, p.g, p.b);
-            return shot.width > 0 ? 0 : 1;
-        }
-        if (std::strcmp(argv[1], "point") == 0 && argc == 6) {
-            if (pointAndWait(display, window, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])))
-                return 0;
-            std::fprintf(stderr, "the game did not draw its pointer at (%s, %s) within %s s\n", argv[3], argv[4], argv[5]);
-            return 1;
-        }
-        if (std::strcmp(argv[1], "pointer-at") == 0 && argc == 5) {
-            WindowShot shot = takeShot(display, window);
-            bool seen = pointerDrawnAt(shot, std::atoi(argv[3]), std::atoi(argv[4]));
-            freeShot(shot);
-            return seen ? 0 : 1;
-        }
-        if (std::strcmp(argv[1], "close") == 0 && argc == 3) {
-            sendCloseRequest(display, window);
-            XCloseDisplay(display);
-            return 0;
-        }
-    }
-    std::fprintf(stderr, "usage: %s menu-responds WINDOW SECONDS | pixel WINDOW X Y | close WINDOW"
-                         " | point WINDOW X Y SECONDS | pointer-at WINDOW X Y\n", argv[0]);
-    return 2;
+    if (argc < 3)
+        return usage(argv[0]);
+    Display* display = openDisplayOrExit();
+    int status = probe(display, argc, argv);
+    XCloseDisplay(display);
+    return status;
 }

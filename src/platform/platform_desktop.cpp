@@ -1,4 +1,4 @@
-#include "render/platform.h"
+#include "platform/platform.h"
 
 #include <SDL.h>
 #include <GL/gl.h>

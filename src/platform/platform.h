@@ -1,8 +1,12 @@
 #pragma once
 
-// The few things the game does differently in a web page than on a
-// desktop. The build picks one of platform_desktop.cpp and
-// platform_web.cpp; nothing else in the game asks which one it got.
+// What the game asks of the platform it runs on, the desktop or a web
+// page: the few things it does differently in a page. The build picks
+// platform_desktop.cpp or platform_web.cpp (VANTREL_PLATFORM); nothing
+// else in the game asks which one it got. The renderer, the screens and
+// the app call these, and these call nothing of the game back: they sit
+// below the renderer. The seam's other half, main_loop.h, sits above the
+// app and runs the game.
 
 // The short waits of the frame functions: 10 ms before every buffer swap,
 // 1 ms on a match pass with no animation step due. In a page the browser

@@ -1,4 +1,4 @@
-#include "app/main_loop.h"
+#include "platform/main_loop.h"
 
 // On Windows SDL.h renames main to SDL_main, and SDL's own entry point
 // builds argc and argv from the command line and calls it; elsewhere it

@@ -2,5 +2,7 @@
 
 // Starts the game and runs its main loop until the game ends. On a desktop
 // the loop is an endless for; in a web page the browser calls one pass per
-// display refresh. Never returns.
+// display refresh, and main_loop_web.cpp also holds the calls the page
+// makes into the game. The build picks main_loop_desktop.cpp or
+// main_loop_web.cpp (VANTREL_PLATFORM). Never returns.
 void runGame(int argumentCount);

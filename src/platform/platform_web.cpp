@@ -1,4 +1,4 @@
-#include "render/platform.h"
+#include "platform/platform.h"
 
 #include <GL/gl.h>
 #include <emscripten.h>
