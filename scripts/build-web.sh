@@ -5,7 +5,7 @@
 #                                  offline.js, sw.js, manifest.webmanifest, icons/
 #   dist/vantrel-<version>-web.zip the same files in one folder
 # Installs what is missing first. zlib and libpng are cross-built from
-# Debian's source packages (scripts/build-web-libs.sh). The build folders
+# Debian's source packages (scripts/lib/build-web-libs.sh). The build folders
 # are build-web/ (the libraries) and build-web/game (the game and the
 # simulator, vantrel-sim.js, which runs under node).
 # A step that fails stops the script with a non-zero status; dist/ then
@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 fail() { echo "build-web: $*" >&2; exit 1; }
 
-scripts/install-deps.sh scripts/packages-web.txt
+scripts/lib/install-deps.sh scripts/packages/web.txt
 for tool in emcc em++ emcmake node cmake make python3 gzip; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (Debian 12: apt-get install --no-install-recommends emscripten)"
 done
@@ -33,7 +33,7 @@ NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export NODE_PATH
 
 libs=$root/build-web/libs
-sh scripts/build-web-libs.sh "$libs"
+sh scripts/lib/build-web-libs.sh "$libs"
 
 # MinSizeRel: the download is what a player waits for (-Oz at the link,
 # cmake/web.cmake).
@@ -55,7 +55,7 @@ cp packaging/web/index.html packaging/web/offline.js packaging/web/sw.js packagi
 mkdir "$page/icons"
 cp packaging/web/icons/vantrel-192.png packaging/web/icons/vantrel-512.png "$page/icons/"
 # The service worker's list of files and the build's cache name.
-python3 scripts/stamp-service-worker.py "$page" || fail "stamping sw.js failed"
+python3 scripts/lib/stamp-service-worker.py "$page" || fail "stamping sw.js failed"
 (cd "$stage" && python3 -m zipfile -c "vantrel-$version-web.zip" "vantrel-$version-web/") ||
     fail "writing the zip failed"
 

@@ -19,7 +19,7 @@
 set -e
 cd "$(dirname "$0")/.."
 root=$PWD
-. "$root/scripts/cleanup-on-exit.sh"
+. "$root/scripts/lib/cleanup-on-exit.sh"
 cleanupOnExit build-windows
 out=${1:-dist}
 work=${VANTREL_WINDOWS_WORK:-$root/build-windows}
@@ -37,8 +37,8 @@ fail() {
 started=$(date +%s)
 step() { echo "== $* (at $(($(date +%s) - started)) s)"; }
 
-scripts/install-deps.sh scripts/packages-windows.txt
-. "$root/scripts/windows-dlls.sh"
+scripts/lib/install-deps.sh scripts/packages/windows.txt
+. "$root/scripts/lib/windows-dlls.sh"
 
 version=$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || fail "no project version in CMakeLists.txt"
@@ -51,7 +51,7 @@ cache=$(cd "$cache" && pwd)
 zipName=vantrel-$version-win64.zip
 
 # --- Sources: our private apt setup, which knows only the main suite's sources.
-. "$root/scripts/debian-sources.sh"
+. "$root/scripts/lib/debian-sources.sh"
 debianSourcesIn "$work/apt" || exit 1
 
 step "Debian $debianSuite main: source index"

@@ -18,13 +18,13 @@ cd "$(dirname "$0")/.."
 seconds=${1:-1800}
 if [ $# -gt 0 ]; then shift; fi
 targets=${*:-font image conformance}
-scripts/install-deps.sh scripts/packages-build.txt scripts/packages-fuzz.txt
+scripts/lib/install-deps.sh scripts/packages/build.txt scripts/packages/fuzz.txt
 
 # Debian's libpng source package, fetched through our private apt setup
-# (debian-sources.sh) with its lists and downloads under build-fuzz/; the
+# (scripts/lib/debian-sources.sh) with its lists and downloads under build-fuzz/; the
 # machine's apt setup is not touched. Prints the unpacked folder, or
 # nothing when it cannot be had.
-. scripts/debian-sources.sh
+. scripts/lib/debian-sources.sh
 libpngSource() {
     dir=$PWD/build-fuzz/libpng-source
     found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d -name 'libpng1.6-*' 2>/dev/null | head -n 1)

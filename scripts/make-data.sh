@@ -5,7 +5,7 @@
 # second argument to also write a preview picture of the game's look).
 set -e
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh "$PWD/scripts/packages-datagen.txt"
+scripts/lib/install-deps.sh "$PWD/scripts/packages/datagen.txt"
 cmake -S . -B build-datagen -DCMAKE_BUILD_TYPE=Release -DVANTREL_DATA_TOOLS=ON \
     -DVANTREL_GRAPHICS=OFF -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF >/dev/null
 cmake --build build-datagen -j 2 --target vantrel-datagen

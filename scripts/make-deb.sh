@@ -16,8 +16,8 @@ die() {
     exit 1
 }
 
-scripts/install-deps.sh scripts/packages-build.txt scripts/packages-deb.txt ||
-    die "could not install the packages it needs (scripts/packages-build.txt, scripts/packages-deb.txt)"
+scripts/lib/install-deps.sh scripts/packages/build.txt scripts/packages/deb.txt ||
+    die "could not install the packages it needs (scripts/packages/build.txt, scripts/packages/deb.txt)"
 for tool in dpkg-buildpackage dh dpkg-architecture cmake; do
     command -v $tool >/dev/null 2>&1 || die "$tool is missing"
 done
@@ -38,8 +38,8 @@ rm -rf "$stage" || die "cannot remove $stage/ of an earlier run (made as another
 mkdir -p "$src"
 tar -cf - --exclude=./.git --exclude='./build*' --exclude=./dist . | tar -xf - -C "$src"
 cp -R packaging/debian "$src/debian"
-# The build needs what the game's build needs: scripts/packages-build.txt.
-depends=$(grep -v '^#' scripts/packages-build.txt | tr -s ' \n' '\n' | grep . | paste -sd, - | sed 's/,/, /g')
+# The build needs what the game's build needs: scripts/packages/build.txt.
+depends=$(grep -v '^#' scripts/packages/build.txt | tr -s ' \n' '\n' | grep . | paste -sd, - | sed 's/,/, /g')
 sed "s/@BUILD_DEPENDS@/$depends/" packaging/debian/control.in >"$src/debian/control"
 rm "$src/debian/control.in"
 when=$(git log -1 --format=%cD 2>/dev/null || date -R)

@@ -5,7 +5,7 @@
 # build/ keeps its tests and benchmarks switched on.
 set -e
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh scripts/packages-build.txt
+scripts/lib/install-deps.sh scripts/packages/build.txt
 cmake -S . -B build-run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF
 cmake --build build-run --target vantrel -j "$(nproc)"
 exec build-run/vantrel --window

@@ -7,7 +7,7 @@
 # Needs a display; run from the project folder.
 # Usage: keyboard_play.sh path/to/vantrel
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../hardening/game_session.sh"
+. "$here/../../scripts/lib/game-window.sh"
 bin=$1
 work=$(mktemp -d)
 trap 'stopGame; rm -rf "$work"' EXIT

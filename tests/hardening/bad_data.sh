@@ -14,7 +14,7 @@ maker=$(readlink -f "$2")
 probe=$(readlink -f "$3")
 data=$(readlink -f "$4")
 shift 4
-. "$(dirname "$0")/game_session.sh"
+. "$(dirname "$0")/../../scripts/lib/game-window.sh"
 
 work=$(mktemp -d)
 trap 'stopGame; rm -rf "$work"' EXIT

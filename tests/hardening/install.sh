@@ -6,7 +6,7 @@
 # Usage: install.sh build_dir window_probe
 build=$1
 probe=$2
-. "$(dirname "$0")/game_session.sh"
+. "$(dirname "$0")/../../scripts/lib/game-window.sh"
 
 work=$(mktemp -d)
 trap 'stopGame; rm -rf "$work"' EXIT

@@ -7,7 +7,7 @@
 bin=$1
 monkey=$2
 probe=$3
-. "$(dirname "$0")/game_session.sh"
+. "$(dirname "$0")/../../scripts/lib/game-window.sh"
 
 work=$(mktemp -d)
 trap 'stopGame; rm -rf "$work"' EXIT

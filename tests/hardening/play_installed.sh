@@ -10,7 +10,7 @@
 #       Escape ends it with status 0.
 launcher=$1
 probe=$(readlink -f "$2")
-. "$(dirname "$0")/game_session.sh"
+. "$(dirname "$0")/../../scripts/lib/game-window.sh"
 
 work=$(mktemp -d)
 trap 'stopGame; rm -rf "$work"' EXIT

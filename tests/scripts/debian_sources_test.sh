@@ -1,5 +1,5 @@
 #!/bin/sh
-# The Debian mirror that scripts/debian-sources.sh finds in a machine's apt
+# The Debian mirror that scripts/lib/debian-sources.sh finds in a machine's apt
 # sources, for a table of apt configurations: one-line and deb822 files,
 # comments, disabled entries, options, other archives before Debian's, the
 # order apt reads the files in, and configurations with no Debian mirror at
@@ -8,7 +8,7 @@
 #
 #   sh tests/scripts/debian_sources_test.sh
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../../scripts/debian-sources.sh"
+. "$here/../../scripts/lib/debian-sources.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

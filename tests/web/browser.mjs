@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 export const pageUrl = process.env.VANTREL_WEB_URL;
-if (!pageUrl) throw new Error('VANTREL_WEB_URL is not set: scripts/check-web.sh serves dist/web and sets it');
+if (!pageUrl) throw new Error('VANTREL_WEB_URL is not set: tests/web/check-web.sh serves dist/web and sets it');
 
 // Without the background-networking flags chromium keeps reaching for the
 // network, which this closed machine refuses; a fresh profile each launch.

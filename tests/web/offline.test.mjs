@@ -163,7 +163,7 @@ test('a new build replaces the stored one whole, once no page of the old build i
   // The next build: another page, stamped anew as build-web.sh does.
   const html = path.join(folder, 'index.html');
   fs.writeFileSync(html, fs.readFileSync(html, 'utf8').replace('</body>', '<!-- the next build -->\n</body>'));
-  execFileSync('python3', [path.join(root, 'scripts/stamp-service-worker.py'), folder], { stdio: 'ignore' });
+  execFileSync('python3', [path.join(root, 'scripts/lib/stamp-service-worker.py'), folder], { stdio: 'ignore' });
 
   // The open page finds the new worker, stored whole beside the old one;
   // while the page of the old build runs, it is still served the old files.

@@ -8,7 +8,7 @@
 # which changes nothing in the machine's apt configuration. The result is kept: a second run with the same
 # Debian versions does nothing.
 #
-# Usage: sh scripts/build-web-libs.sh PREFIX
+# Usage: sh scripts/lib/build-web-libs.sh PREFIX
 set -e
 prefix=${1:?usage: build-web-libs.sh PREFIX}
 fail() { echo "build-web-libs: $*" >&2; exit 1; }

@@ -3,26 +3,26 @@
 # folder; the library builds are cached in build-windows/ as usual),
 # unpacks it, checks its layout and that every DLL the game or a shipped
 # DLL imports is either shipped or Windows' own, then plays it under wine
-# on an X display of its own (scripts/windows-wine-play.sh). When the play
+# on an X display of its own (tests/windows/wine-play.sh). When the play
 # fails, its last screenshot is build-windows/check-failure.png.
 #
-#   sh scripts/check-windows.sh
+#   sh tests/windows/check-windows.sh
 #
 # Every temporary folder (the wine prefix among them) and every process it
 # started (the display server, wine and the game) goes on any exit, Ctrl-C
 # or a kill included.
 set -e
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 root=$PWD
 fail() {
     echo "check-windows: FAILED: $*" >&2
     exit 1
 }
-. "$root/scripts/cleanup-on-exit.sh"
+. "$root/scripts/lib/cleanup-on-exit.sh"
 cleanupOnExit check-windows
 # In the foreground: sudo may have to ask for a password.
-scripts/install-deps.sh scripts/packages-windows.txt scripts/packages-windows-test.txt
-. "$root/scripts/windows-dlls.sh"
+scripts/lib/install-deps.sh scripts/packages/windows.txt scripts/packages/windows-test.txt
+. "$root/scripts/lib/windows-dlls.sh"
 
 tmp=$(tempFolder) || fail "cannot make a temporary folder"
 removeOnExit "$tmp"
@@ -79,6 +79,6 @@ shot=$root/build-windows/check-failure.png
 mkdir -p "$root/build-windows"
 rm -f "$shot"
 # A display of our own, whatever DISPLAY the caller has.
-runStep env -u DISPLAY WINEPREFIX="$tmp/wine" sh scripts/with-display.sh sh scripts/windows-wine-play.sh "$game" "$shot" ||
+runStep env -u DISPLAY WINEPREFIX="$tmp/wine" sh scripts/with-display.sh sh tests/windows/wine-play.sh "$game" "$shot" ||
     fail "the game under wine (see above)"
 echo "check-windows: passed ($(du -k "$zip" | cut -f1) kB zip)"

@@ -1,6 +1,6 @@
 # Shell functions for the tests that run the real game under a display:
 # start it, find its window, wait for it to end, read its standard error.
-# Sourced by the scripts next to it.
+# Sourced by the tests that play the real game (tests/hardening, tests/app).
 
 # Leaks are looked for when the game ends, as everywhere in the sanitizer
 # build: what the GL driver and the window system keep is suppressed by

@@ -2,7 +2,7 @@
 # Installs the Debian packages named in the given lists that are not
 # installed yet. A second run finds nothing missing and does no apt work.
 #
-#   scripts/install-deps.sh LIST...
+#   scripts/lib/install-deps.sh LIST...
 #
 # A package counts as installed too when an installed package provides it:
 # nodejs from another archive brings its own npm, and asking apt for

@@ -7,7 +7,7 @@
 # gone: it must still start and name the picture it cannot read), purges
 # it and checks that none of its files remain.
 #
-#   sh scripts/check-deb.sh
+#   sh tests/deb/check-deb.sh
 #
 # The machine is left as it was found. The package is installed into a
 # throwaway root (dpkg --root, a dpkg database of its own in a temporary
@@ -17,13 +17,13 @@
 # too: they get TMPDIR inside its own) and every process it started goes on
 # any exit, Ctrl-C or a kill included.
 set -e
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 fail() {
     echo "check-deb.sh: FAILED: $*" >&2
     exit 1
 }
 
-. scripts/cleanup-on-exit.sh
+. scripts/lib/cleanup-on-exit.sh
 cleanupOnExit check-deb.sh
 work=$(tempFolder) || fail "cannot make a temporary folder"
 removeOnExit "$work"
@@ -33,7 +33,7 @@ TMPDIR=$work/tmp
 export TMPDIR
 
 # In the foreground: sudo may have to ask for a password.
-scripts/install-deps.sh scripts/packages-build.txt scripts/packages-test.txt scripts/packages-deb.txt
+scripts/lib/install-deps.sh scripts/packages/build.txt scripts/packages/test.txt scripts/packages/deb.txt
 runStep sh scripts/make-deb.sh
 set -- dist/vantrel_*.deb
 [ $# = 1 ] && [ -f "$1" ] || fail "not exactly one package in dist/: $*"

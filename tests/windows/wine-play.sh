@@ -14,7 +14,7 @@
 #     and the missing board picture is named on standard error;
 #   Escape ends both with status 0.
 #
-#   WINEPREFIX=/new/folder sh scripts/windows-wine-play.sh GAME_FOLDER [FAILURE_SHOT]
+#   WINEPREFIX=/new/folder sh tests/windows/wine-play.sh GAME_FOLDER [FAILURE_SHOT]
 #
 # Every step waits for what it needs to see, up to a limit, and names what
 # it waited for when the limit passes. On a failure the last screenshot is
@@ -35,7 +35,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LIBGL_ALWAYS_SOFTWARE=1
 
-. "$(dirname "$0")/cleanup-on-exit.sh"
+. "$(dirname "$0")/../../scripts/lib/cleanup-on-exit.sh"
 cleanupOnExit windows-wine-play
 work=$(tempFolder) || exit 1
 removeOnExit "$work"

@@ -9,14 +9,14 @@
 #      the offline tests serve dist/web, or copies of it, with servers of
 #      their own that they stop.
 # Installs what is missing first.
-# Usage: sh scripts/check-web.sh
+# Usage: sh tests/web/check-web.sh
 set -e
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 root=$(pwd)
 fail() { echo "check-web: $*" >&2; exit 1; }
 
 sh scripts/build-web.sh
-scripts/install-deps.sh scripts/packages-web-test.txt
+scripts/lib/install-deps.sh scripts/packages/web-test.txt
 for tool in node npm chromium g++; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing"
 done

@@ -6,7 +6,7 @@
 # configuration changes. Sourced by the scripts that build libraries from
 # Debian's sources:
 #
-#   . scripts/debian-sources.sh
+#   . scripts/lib/debian-sources.sh
 #   debianSourcesIn DIR || exit 1        # once: the setup lives in DIR
 #   debianApt apt-get update
 #   debianApt apt-cache showsrc PACKAGE

@@ -3,7 +3,7 @@
 # (SIGTERM) alike, every process a step started is stopped and every
 # temporary folder removed. Sourced:
 #
-#   . scripts/cleanup-on-exit.sh
+#   . scripts/lib/cleanup-on-exit.sh
 #   cleanupOnExit NAME          # once, first: NAME starts the line said when a signal stops the script
 #   work=$(tempFolder) || exit 1      # a new folder under TMPDIR (or /tmp)
 #   removeOnExit "$work"        # removed at exit, with what is in it

@@ -4,11 +4,11 @@
 # test command, with sdl12-compat's private library folder first on
 # LD_LIBRARY_PATH so that the game and the tests load it.
 #
-#   sh scripts/test-compat.sh           the normal build's tests
-#   sh scripts/test-compat.sh --both    the sanitizer build's tests too
+#   sh tests/compat/test-compat.sh           the normal build's tests
+#   sh tests/compat/test-compat.sh --both    the sanitizer build's tests too
 set -e
-cd "$(dirname "$0")/.."
-scripts/install-deps.sh scripts/packages-build.txt scripts/packages-test.txt scripts/packages-compat.txt
+cd "$(dirname "$0")/../.."
+scripts/lib/install-deps.sh scripts/packages/build.txt scripts/packages/test.txt scripts/packages/compat.txt
 
 compat=$(dpkg-query -L libsdl1.2-compat | grep '/libSDL-1\.2\.so\.0$' | head -n 1)
 [ -n "$compat" ] || { echo "test-compat.sh: libsdl1.2-compat has no libSDL-1.2.so.0" >&2; exit 1; }

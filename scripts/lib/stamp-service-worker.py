@@ -5,7 +5,7 @@ build's version: a short hash of those files and of sw.js itself, so that
 each build gets a cache of its own and any change of a file or of the worker
 makes a new one. Run by scripts/build-web.sh on the page's folder; running
 it again after a file changed stamps the folder anew.
-Usage: python3 scripts/stamp-service-worker.py DIR"""
+Usage: python3 scripts/lib/stamp-service-worker.py DIR"""
 import base64
 import hashlib
 import json
