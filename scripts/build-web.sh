@@ -24,8 +24,8 @@ for file in data/board.png data/vera24.fnt packaging/web/index.html packaging/we
             packaging/web/icons/vantrel-192.png packaging/web/icons/vantrel-512.png; do
     [ -f "$file" ] || fail "$file is missing"
 done
-version=$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || fail "no version in CMakeLists.txt"
+. scripts/lib/version.sh
+version=$(vantrelVersion) || fail "no version"
 
 # emcc's JavaScript tools need the node modules that Debian installs under
 # /usr/share/nodejs, which node does not search by itself.

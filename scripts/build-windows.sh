@@ -40,8 +40,8 @@ step() { echo "== $* (at $(($(date +%s) - started)) s)"; }
 scripts/lib/install-deps.sh scripts/packages/windows.txt
 . "$root/scripts/lib/windows-dlls.sh"
 
-version=$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || fail "no project version in CMakeLists.txt"
+. scripts/lib/version.sh
+version=$(vantrelVersion) || fail "no version"
 mkdir -p "$work" "$cache" "$out"
 for folder in "$work" "$cache" "$out"; do
     [ -w "$folder" ] || fail "cannot write into $folder (made by another user, root perhaps, in an earlier run?)"

@@ -22,8 +22,8 @@ for tool in dpkg-buildpackage dh dpkg-architecture cmake; do
     command -v $tool >/dev/null 2>&1 || die "$tool is missing"
 done
 
-version=$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || die "no project version in CMakeLists.txt"
+. scripts/lib/version.sh
+version=$(vantrelVersion) || die "no version"
 # The Debian revision: the number of the packaging of this version.
 revision=1
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)

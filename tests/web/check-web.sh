@@ -3,7 +3,7 @@
 #   1. builds dist/web with scripts/build-web.sh;
 #   2. the simulator built with emcc and run under node prints the same
 #      traces, byte for byte, as the native one for the same arguments;
-#   3. serves dist/web with python3 -m http.server on a free local port and
+#   3. serves dist/web with python3 -m http.server on a port the kernel picks and
 #      runs the browser tests of tests/web (node's test runner,
 #      puppeteer-core, Debian's headless chromium with its software WebGL);
 #      the offline tests serve dist/web, or copies of it, with servers of
@@ -23,6 +23,7 @@ done
 work=$(mktemp -d)
 server=""
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM HUP
 
 # Same rules, same numbers: the native simulator against the emcc one.
 cmake -S . -B build-web/native -DCMAKE_BUILD_TYPE=Release -DVANTREL_GRAPHICS=OFF \
@@ -52,15 +53,12 @@ echo "check-web: $same simulator runs compared, all identical"
 
 # The browser tests, against the page as a web server hands it out.
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error) || fail "npm ci in tests/web failed"
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory dist/web >"$work/server.log" 2>&1 &
-server=$!
-url=http://127.0.0.1:$port/
-tries=0
-until python3 -c "import urllib.request; urllib.request.urlopen('${url}index.html', timeout=2)" 2>/dev/null; do
-    tries=$((tries + 1))
-    [ $tries -lt 50 ] || { cat "$work/server.log" >&2; fail "the web server on port $port did not answer"; }
-    sleep 0.2
-done
+. scripts/lib/web-server.sh
+if ! startWebServer dist/web "$work/server.log"; then
+    server=$webServer
+    fail "no web server for dist/web"
+fi
+server=$webServer
+url=$webUrl
 cd tests/web
 VANTREL_WEB_URL=$url node --test

@@ -37,7 +37,8 @@ echo "== checking the zip"
 set -- "$tmp"/dist/*
 [ $# -eq 1 ] || fail "the build wrote $# files, not one zip: $*"
 zip=$1
-version=$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+. scripts/lib/version.sh
+version=$(vantrelVersion) || fail "no version"
 [ "$(basename "$zip")" = "vantrel-$version-win64.zip" ] || fail "the zip is named $(basename "$zip")"
 mkdir "$tmp/unpacked"
 (cd "$tmp/unpacked" && unzip -q "$zip")

@@ -1,0 +1,22 @@
+# A local web server for a folder, as the README serves the page (python's
+# http.server), on a port the kernel picks: no port is chosen beforehand,
+# so none can be taken in between.
+# Usage: . scripts/lib/web-server.sh
+#   startWebServer FOLDER LOG   sets webServer (its process) and webUrl
+#                               (http://127.0.0.1:PORT/), or says why not
+#                               and returns 1 within 10 s
+#   kill "$webServer" when done.
+startWebServer() {
+    python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$1" >"$2" 2>&1 &
+    webServer=$!
+    tries=0
+    while :; do
+        port=$(sed -n 's/^Serving HTTP on .* port \([0-9]*\) .*/\1/p' "$2")
+        [ -n "$port" ] && break
+        kill -0 "$webServer" 2>/dev/null || { echo "the web server for $1 ended: $(cat "$2")" >&2; return 1; }
+        tries=$((tries + 1))
+        [ $tries -lt 100 ] || { echo "the web server for $1 did not say its port within 10 s" >&2; return 1; }
+        sleep 0.1
+    done
+    webUrl=http://127.0.0.1:$port/
+}
