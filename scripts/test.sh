@@ -16,6 +16,9 @@ cmake --build build-asan -j "$jobs"
 # the GL driver and the window system keep (tests/sanitizer).
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# There Mesa's software renderer draws on the calling thread: to look for
+# leaks at exit LeakSanitizer stops every thread, and its tracer now and
+# then crashes on the renderer's worker threads as they end.
 scripts/with-display.sh sh -c '
     ctest --test-dir build --output-on-failure --no-tests=error &&
-    ctest --test-dir build-asan --output-on-failure --no-tests=error'
+    LP_NUM_THREADS=0 ctest --test-dir build-asan --output-on-failure --no-tests=error'
