@@ -18,31 +18,15 @@ fail() {
         echo "last screenshot: /tmp/vantrel-keyboard-play-failure.png"
     exit 1
 }
-# ImageMagick's own convert, whatever else PATH may put first.
-convert() { if [ -x /usr/bin/convert ]; then /usr/bin/convert "$@"; else command convert "$@"; fi; }
-
 # Screenshots of the game's window; regions in its pixels (1.5 per unit).
-shot() { xwd -id "$gameWindow" -silent >"$work/shot.xwd" 2>/dev/null; }
-keep() { cp "$work/shot.xwd" "$work/$1.xwd"; }
-region() { convert "xwd:$work/${2:-shot}.xwd" -crop "$1" +repage -format '%#' info:; }
-differs() { [ "$(region "$1")" != "$(region "$1" "$2")" ]; }
-same() { [ "$(region "$1")" = "$(region "$1" "$2")" ]; }
-waitFor() {
-    deadline=$(($(date +%s) + $1))
-    shift
-    while :; do
-        shot
-        "$@" && return 0
-        [ "$(date +%s)" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
+. "$here/../../scripts/lib/window-shots.sh"
 key() { xdotool key --delay 120 "$@"; }
 
 startGame "$bin" "$work/stderr" --window
 findGameWindow 60 || fail "no game window appeared"
+win=$gameWindow
 # The keyboard goes to the game's window; the pointer is never touched.
-xdotool windowfocus --sync "$gameWindow" 2>/dev/null || xdotool windowfocus "$gameWindow"
+xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
 pointerBefore=$(xdotool getmouselocation)
 
 # Enter on the menu: "Single player" has the focus from the first frame.

@@ -26,43 +26,15 @@ fail() {
     exit 1
 }
 
-# ImageMagick's own convert, whatever else PATH may put first.
-convert() { if [ -x /usr/bin/convert ]; then /usr/bin/convert "$@"; else command convert "$@"; fi; }
-
 # Screenshots are of the game's window only: pixel (0, 0) is its corner.
 # The virtual screen is 640 x 512 in a 960 x 768 window: pixels = 1.5 x units.
-shot() { xwd -id "$win" -silent >"$work/shot.xwd" 2>/dev/null; }
-keep() { cp "$work/shot.xwd" "$work/$1.xwd"; }
-# A hash of the pixels of region WxH+X+Y of a kept or the last screenshot.
-region() { convert "xwd:$work/${2:-shot}.xwd" -crop "$1" +repage -format '%#' info:; }
-brightness() { convert "xwd:$work/shot.xwd" -crop "$1" +repage -colorspace Gray -format '%[fx:mean]' info:; }
-pixel() { convert "xwd:$work/shot.xwd" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:; }
+. "$(dirname "$0")/../../scripts/lib/window-shots.sh"
 # Moves the pointer and waits for a frame that draws it there.
 pointAt() { "$probe" point "$win" "$1" "$2" 30 || fail "the game did not follow the pointer to $1, $2"; }
 # Moves the pointer without waiting (where the game may draw none).
 moveTo() { xdotool mousemove --window "$win" "$1" "$2"; }
 pointerAt() { "$probe" pointer-at "$win" "$1" "$2"; }
 
-# Polls, screenshot by screenshot, up to $1 seconds, until the command after
-# it succeeds.
-waitFor() {
-    deadline=$(($(date +%s) + $1))
-    shift
-    while :; do
-        shot
-        "$@" && return 0
-        [ "$(date +%s)" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-# The hash of a region of a kept screenshot, worked out once.
-keptRegion() {
-    f="$work/$2.$1.hash"
-    [ -f "$f" ] || region "$1" "$2" >"$f"
-    cat "$f"
-}
-differs() { [ "$(region "$1")" != "$(keptRegion "$1" "$2")" ]; }
-same() { [ "$(region "$1")" = "$(keptRegion "$1" "$2")" ]; }
 
 "$bin" --window &
 game=$!

@@ -58,26 +58,10 @@ fail() {
     exit 1
 }
 
-# ImageMagick's own convert, whatever else PATH may put first.
-convert() { if [ -x /usr/bin/convert ]; then /usr/bin/convert "$@"; else command convert "$@"; fi; }
-shot() { xwd -id "$win" -silent >"$work/shot.xwd" 2>/dev/null; }
-# The mean red, green and blue (0..255) of region WxH+X+Y, and its brightness (0..1).
-rgb() { convert "xwd:$work/shot.xwd" -crop "$1" +repage -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:; }
-brightness() { convert "xwd:$work/shot.xwd" -crop "$1" +repage -colorspace Gray -format '%[fx:mean]' info:; }
-pixel() { convert "xwd:$work/shot.xwd" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
-
-# waitFor SECONDS COMMAND...: screenshots until COMMAND succeeds on one, for
-# at most SECONDS.
-waitFor() {
-    deadline=$(($(date +%s) + $1))
-    shift
-    while :; do
-        shot
-        "$@" && return 0
-        [ "$(date +%s)" -lt "$deadline" ] || return 1
-        kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for $*: $(cat "$work/game.err")"
-        sleep 0.1
-    done
+# Screenshots of the game's window.
+. "$(dirname "$0")/../../scripts/lib/window-shots.sh"
+whileWaiting() {
+    kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for $1: $(cat "$work/game.err")"
 }
 
 # startGame FOLDER: starts vantrel.exe --window in FOLDER and sets win to
