@@ -1,14 +1,13 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks that every project include points down the layers:
 #
-#   src/platform/main* -> the program: app, screens, render, game, util, platform
+#   src/platform/main* -> app, screens, render, game, util, platform
 #   src/app            -> app, screens, render, game, util, platform
 #   src/screens        -> screens, render, game, util, platform
 #   src/render         -> render, util, platform
 #   src/game           -> game, util             (no SDL, no GL)
 #   src/util           -> util                   (no SDL, no GL)
-#   src/platform       -> platform               (its other files: what the
-#                                                 game asks of the platform)
+#   src/platform, the rest -> platform
 #   tools/sim          -> game, util and its own headers (no SDL, no GL)
 #   tools/datagen      -> game, util and its own headers
 #
