@@ -14,8 +14,10 @@ trap 'stopGame; rm -rf "$work"' EXIT
 
 fail() {
     echo "FAILED: $*"
-    [ -f "$work/shot.xwd" ] && convert "xwd:$work/shot.xwd" /tmp/vantrel-keyboard-play-failure.png 2>/dev/null &&
-        echo "last screenshot: /tmp/vantrel-keyboard-play-failure.png"
+    if [ -f "$work/shot.xwd" ]; then
+        kept=$(mktemp "${TMPDIR:-/tmp}/vantrel-keyboard-play-XXXXXX.png")
+        convert "xwd:$work/shot.xwd" "png:$kept" 2>/dev/null && echo "last screenshot: $kept"
+    fi
     exit 1
 }
 # Screenshots of the game's window; regions in its pixels (1.5 per unit).

@@ -9,19 +9,15 @@
 # Usage: play_through.sh path/to/vantrel path/to/window_probe
 bin=$1
 probe=$2
+. "$(dirname "$0")/../../scripts/lib/game-window.sh"
 work=$(mktemp -d)
-game=""
-cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'stopGame; rm -rf "$work"' EXIT
 
 fail() {
     echo "FAILED: $*"
     if [ -f "$work/shot.xwd" ]; then
-        convert "xwd:$work/shot.xwd" /tmp/vantrel-play-through-failure.png 2>/dev/null &&
-            echo "last screenshot: /tmp/vantrel-play-through-failure.png"
+        kept=$(mktemp "${TMPDIR:-/tmp}/vantrel-play-through-XXXXXX.png")
+        convert "xwd:$work/shot.xwd" "png:$kept" 2>/dev/null && echo "last screenshot: $kept"
     fi
     exit 1
 }
@@ -36,16 +32,9 @@ moveTo() { xdotool mousemove --window "$win" "$1" "$2"; }
 pointerAt() { "$probe" pointer-at "$win" "$1" "$2"; }
 
 
-"$bin" --window &
-game=$!
-
-win=""
-deadline=$(($(date +%s) + 60))
-while [ -z "$win" ] && [ "$(date +%s)" -lt "$deadline" ]; do
-    win=$(xdotool search --name '^Vantrel 1\.0' 2>/dev/null | head -n 1)
-    [ -z "$win" ] && sleep 0.1
-done
-[ -n "$win" ] || fail "no game window appeared"
+startGame "$bin" "$work/stderr" --window
+findGameWindow 60 || fail "no game window appeared: $(cat "$work/stderr")"
+win=$gameWindow
 
 name=$(xdotool getwindowname "$win")
 [ "$name" = "Vantrel 1.0 - https://vantrel.example" ] || fail "caption is '$name'"
@@ -150,13 +139,7 @@ pointAt 900 700
 xdotool key Escape
 waitFor 30 same "$WHOLE" menu || fail "Escape did not return to the menu"
 xdotool key Escape
-deadline=$(($(date +%s) + 30))
-while kill -0 "$game" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do
-    sleep 0.1
-done
-kill -0 "$game" 2>/dev/null && fail "Escape on the menu did not end the game"
-wait "$game"
-status=$?
-game=""
-[ "$status" -eq 0 ] || fail "the game ended with status $status"
+waitGameEnd 30
+[ "$gameStatus" -ne 124 ] || fail "Escape on the menu did not end the game within 30 s"
+[ "$gameStatus" -eq 0 ] || fail "the game ended with status $gameStatus: $(cat "$work/stderr")"
 echo "played through"
