@@ -176,12 +176,19 @@ test('a new build replaces the stored one whole, once no page of the old build i
   assert.ok(!served.includes('the next build'), 'the old build\'s page was served the new build\'s file');
   await first.page.close();
 
-  const second = await openPage(context);
-  assert.equal(await loadGame(second.page, `${site.url}index.html`), 'running');
-  const onlyNew = await waitFor(async () => {
-    const names = await ourCaches(second.page);
-    return names.length === 1 && names[0] !== oldCache;
-  }, 10000, 200);
+  // A page opened while the browser still counts the closed one as the
+  // old build's gets the old build again and keeps the new one waiting:
+  // then it is closed in turn and the next page is the new build's.
+  let second, onlyNew;
+  for (let attempt = 0; attempt < 3 && !onlyNew; attempt++) {
+    if (second) await second.page.close();
+    second = await openPage(context);
+    assert.equal(await loadGame(second.page, `${site.url}index.html`), 'running');
+    onlyNew = await waitFor(async () => {
+      const names = await ourCaches(second.page);
+      return names.length === 1 && names[0] !== oldCache;
+    }, 10000, 200);
+  }
   assert.ok(onlyNew, `the caches are ${JSON.stringify(await ourCaches(second.page))}, the old one was ${oldCache}`);
   await site.stop();
   const sources = recordSources(second.page);

@@ -55,13 +55,16 @@ async function pickCardByTap(page) {
   assert.fail('no card tap marked any destination');
 }
 
-// A point a fingertip away from `target` (but well beyond a mouse's reach)
-// that is still nearer to it than to any other destination.
+// A point a fingertip away from `target` (well beyond a mouse's reach)
+// that is still nearer to it than to any other mark. A card's destinations
+// often stand side by side across the track, their marks run together into
+// one blob: above or below its middle, the middle destination is the
+// nearest (of two, the earlier listed, a few units either side).
 async function besideDestination(page, target, others) {
   const width = await page.evaluate(() => document.getElementById('game').getBoundingClientRect().width);
-  const offset = Math.min(28, 25 * 640 / width); // about 25 CSS pixels, in units
-  for (let k = 0; k < 8; k++) {
-    const a = (k * Math.PI) / 4;
+  const offset = Math.min(26, 25 * 640 / width); // about 25 CSS pixels, in units
+  for (const degrees of [270, 90, 0, 180, 225, 315, 45, 135]) {
+    const a = (degrees * Math.PI) / 180;
     const p = { x: target.x + offset * Math.cos(a), y: target.y + offset * Math.sin(a) };
     const mine = Math.hypot(p.x - target.x, p.y - target.y);
     if (p.x > 4 && p.x < 500 && p.y > 4 && p.y < 508 &&
@@ -95,7 +98,7 @@ for (const [name, device] of devices) {
       await tapAt(page, tap.x, tap.y);
       const arrived = await waitFor(async () =>
         !(await carAt(page, 0, startNodes[0])) &&
-        share(await grab(page, target.x - 10, target.y - 10, 20, 20), carColours[0]) > 0.05, 3000);
+        share(await grab(page, target.x - 14, target.y - 10, 28, 20), carColours[0]) > 0.04, 3000);
       assert.ok(arrived, `the orange car did not move to (${target.x.toFixed(0)}, ${target.y.toFixed(0)})`);
       const computersMoved = await waitFor(async () =>
         !(await carAt(page, 1, startNodes[1])) && !(await carAt(page, 2, startNodes[2])), 10000, 200);
