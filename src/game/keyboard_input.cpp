@@ -1,6 +1,7 @@
 #include "game/keyboard_input.h"
 
 #include "game/board.h"
+#include "game/hand.h"
 #include "game/input_state.h"
 #include "game/match_state.h"
 #include "game/turn.h"
@@ -111,8 +112,13 @@ int handleBoardKey(BoardKey key)
         acted = playHighlighted();
         break;
     }
+    if (!acted)
+        return 0;
     // The highlight is the keys' now, until the pointer moves.
-    if (acted)
-        input.keyboardLeads = 1;
-    return acted;
+    input.keyboardLeads = 1;
+    // A card just chosen lists its destinations at once, so that a Tab
+    // typed before the next frame already walks them.
+    if (match.phase == PickDestination)
+        refreshDestinations();
+    return 1;
 }

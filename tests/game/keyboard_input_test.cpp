@@ -102,6 +102,17 @@ TEST_F(KeysTest, DestinationsLeftToRightThenEnterMoves)
     EXPECT_EQ(match.currentPlayer, 1);
 }
 
+// Keys typed faster than the frames: a card chosen by a key lists its
+// destinations at once, so Tab and Enter right after it make the move.
+TEST_F(KeysTest, KeysFasterThanTheFramesStillMove)
+{
+    EXPECT_EQ(handleBoardKey(BoardKeyCard1), 1);
+    EXPECT_EQ(handleBoardKey(BoardKeyNext), 1); // the 1 from node 0: 3, 4 or 5
+    EXPECT_EQ(match.cursorNode, 3);
+    EXPECT_EQ(handleBoardKey(BoardKeyPlay), 1);
+    EXPECT_EQ(players[0].node, 3);
+}
+
 // Keys do nothing on a computer's turn, before the turn is evaluated, or
 // outside a match.
 TEST_F(KeysTest, IgnoredWhenTheyDoNotFit)
