@@ -51,11 +51,20 @@ static int menuResponds(Display* display, Window window, int seconds)
         before = away;
     }
     if (still) {
+        // Over "Quit", nudged by a pixel every second: a motion that the
+        // game missed while it was still starting up is sent again.
         xdotool("mousemove --window %lu 600 640", window);
+        long long nudgeAt = steadyMilliseconds() + 1000;
+        int nudge = 0;
         Rgb over;
         while (quitFace(display, window, over) && steadyMilliseconds() < deadline) {
             if (faceLit(over, away))
                 return 0;
+            if (steadyMilliseconds() >= nudgeAt) {
+                nudge ^= 1;
+                xdotool("mousemove --window %lu 600 %d", window, 640 + nudge);
+                nudgeAt = steadyMilliseconds() + 1000;
+            }
             sleepMilliseconds(20);
         }
     }
