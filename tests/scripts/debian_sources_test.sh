@@ -47,42 +47,42 @@ config deb822-as-installed
 cat >"$etc/sources.list.d/debian.sources" <<'END'
 Types: deb
 # a comment inside the paragraph
-URIs: http://mirror.invalid/debian
+URIs: http://mirror.example/debian
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
 Types: deb
-URIs: http://mirror.invalid/debian-security
+URIs: http://mirror.example/debian-security
 Suites: bookworm-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 END
-expect "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://mirror.invalid/debian bookworm main"
+expect "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://mirror.example/debian bookworm main"
 
 config deb822-updates-listed-first-and-a-disabled-entry
 cat >"$etc/sources.list.d/debian.sources" <<'END'
 Enabled: no
 Types: deb-src
-URIs: http://old.invalid/debian
+URIs: http://old.example/debian
 Suites: bookworm
 Components: main
 
 types: deb deb-src
-uris: http://proxy.invalid:3142/debian/
+uris: http://proxy.example:3142/debian/
 suites: bookworm-updates sid
 components: contrib main non-free
 END
-expect "deb-src http://proxy.invalid:3142/debian sid main"
+expect "deb-src http://proxy.example:3142/debian sid main"
 
 config one-line-after-other-archives
 cat >"$etc/sources.list" <<'END'
 # deb http://commented.invalid/debian bookworm main
 deb cdrom:[Debian GNU/Linux 12]/ bookworm main
 deb https://php.invalid/php/ bookworm main
-deb http://mirror.invalid/debian bookworm contrib # no main here
-deb http://mirror.invalid/debian-security bookworm-security main
-deb http://mirror.invalid/debian bookworm/updates main
+deb http://mirror.example/debian bookworm contrib # no main here
+deb http://mirror.example/debian-security bookworm-security main
+deb http://mirror.example/debian bookworm/updates main
 deb [ arch=amd64 signed-by=/etc/keys/local.gpg ] file:/srv/mirror/debian/ trixie main contrib # local
 END
 expect "deb-src [signed-by=/etc/keys/local.gpg] file:/srv/mirror/debian trixie main"
@@ -96,7 +96,7 @@ expect "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg truste
 config inline-key-left-to-the-trusted-keys
 cat >"$etc/sources.list.d/debian.sources" <<'END'
 Types: deb
-URIs: http://mirror.invalid/debian
+URIs: http://mirror.example/debian
 Suites: bookworm
 Components: main
 Signed-By:
@@ -105,7 +105,7 @@ Signed-By:
  mQINBGPL0BUBEADmW5NdOOHwPIJlgPu6JDcKw/NZJPR8lsD3K87ZM18gzyQZJD+w
  -----END PGP PUBLIC KEY BLOCK-----
 END
-expect "deb-src http://mirror.invalid/debian bookworm main"
+expect "deb-src http://mirror.example/debian bookworm main"
 
 # apt reads sources.list first, then the folder's files of both kinds in
 # one name order; files with other characters in their names not at all.
@@ -138,13 +138,13 @@ Suites: nodistro
 Components: main
 
 Types: deb
-URIs: http://mirror.invalid/debian-security
+URIs: http://mirror.example/debian-security
 Suites: bookworm-security
 Components: main
 END
 cat >"$etc/sources.list" <<'END'
-deb http://mirror.invalid/debian experimental main
-deb http://mirror.invalid/ubuntu jammy main
+deb http://mirror.example/debian experimental main
+deb http://mirror.example/ubuntu jammy main
 END
 expect ""
 
@@ -154,7 +154,7 @@ expect ""
 # A mirror named by hand wins over the machine's, and needs its suite.
 config named-by-hand
 cat >"$etc/sources.list" <<'END'
-deb http://mirror.invalid/debian bookworm main
+deb http://mirror.example/debian bookworm main
 END
 VANTREL_DEBIAN_MIRROR=http://hand.invalid/debian VANTREL_DEBIAN_SUITE=trixie expect \
     "deb-src http://hand.invalid/debian trixie main"
