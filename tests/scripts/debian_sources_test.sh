@@ -77,9 +77,9 @@ expect "deb-src http://proxy.example:3142/debian sid main"
 
 config one-line-after-other-archives
 cat >"$etc/sources.list" <<'END'
-# deb http://commented.invalid/debian bookworm main
+# deb http://commented.example/debian bookworm main
 deb cdrom:[Debian GNU/Linux 12]/ bookworm main
-deb https://php.invalid/php/ bookworm main
+deb https://php.example/php/ bookworm main
 deb http://mirror.example/debian bookworm contrib # no main here
 deb http://mirror.example/debian-security bookworm-security main
 deb http://mirror.example/debian bookworm/updates main
@@ -89,9 +89,9 @@ expect "deb-src [signed-by=/etc/keys/local.gpg] file:/srv/mirror/debian trixie m
 
 config signed-by-debian-at-any-address
 cat >"$etc/sources.list" <<'END'
-deb [trusted=yes signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://aptly.invalid/pub stable main
+deb [trusted=yes signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://aptly.example/pub stable main
 END
-expect "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg trusted=yes] http://aptly.invalid/pub stable main"
+expect "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg trusted=yes] http://aptly.example/pub stable main"
 
 config inline-key-left-to-the-trusted-keys
 cat >"$etc/sources.list.d/debian.sources" <<'END'
@@ -111,29 +111,29 @@ expect "deb-src http://mirror.example/debian bookworm main"
 # one name order; files with other characters in their names not at all.
 config file-order
 cat >"$etc/sources.list" <<'END'
-deb http://other.invalid/repo bookworm main
+deb http://other.example/repo bookworm main
 END
 cat >"$etc/sources.list.d/b.list" <<'END'
-deb http://b.invalid/debian bookworm main
+deb http://b.example/debian bookworm main
 END
 cat >"$etc/sources.list.d/a.sources" <<'END'
 Types: deb
-URIs: http://a.invalid/debian
+URIs: http://a.example/debian
 Suites: bookworm
 Components: main
 END
 cat >"$etc/sources.list.d/0 skipped.list" <<'END'
-deb http://skipped.invalid/debian bookworm main
+deb http://skipped.example/debian bookworm main
 END
 cat >"$etc/sources.list.d/00.list.disabled" <<'END'
-deb http://disabled.invalid/debian bookworm main
+deb http://disabled.example/debian bookworm main
 END
-expect "deb-src http://a.invalid/debian bookworm main"
+expect "deb-src http://a.example/debian bookworm main"
 
 config third-party-and-security-only
 cat >"$etc/sources.list.d/others.sources" <<'END'
 Types: deb
-URIs: https://node.invalid/node_20.x
+URIs: https://node.example/node_20.x
 Suites: nodistro
 Components: main
 
@@ -156,10 +156,10 @@ config named-by-hand
 cat >"$etc/sources.list" <<'END'
 deb http://mirror.example/debian bookworm main
 END
-VANTREL_DEBIAN_MIRROR=http://hand.invalid/debian VANTREL_DEBIAN_SUITE=trixie expect \
-    "deb-src http://hand.invalid/debian trixie main"
+VANTREL_DEBIAN_MIRROR=http://hand.example/debian VANTREL_DEBIAN_SUITE=trixie expect \
+    "deb-src http://hand.example/debian trixie main"
 config named-by-hand-without-suite
-VANTREL_DEBIAN_MIRROR=http://hand.invalid/debian
+VANTREL_DEBIAN_MIRROR=http://hand.example/debian
 if APT_CONFIG="$work/$name/apt.conf" debianSourcesIn "$work/$name/out" 2>"$work/$name/err" ||
     ! grep -q VANTREL_DEBIAN_SUITE "$work/$name/err"; then
     echo "FAILED $name: no error naming VANTREL_DEBIAN_SUITE"
