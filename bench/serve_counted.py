@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """python3 -m http.server as the README serves the page, counting what it
 sends: for bench/web-figures.sh. Serves DIR on 127.0.0.1 at a port the
-kernel picks, prints "port N", then one line per request as it ends:
+kernel picks, says so as http.server does ("Serving HTTP on 127.0.0.1 port
+N ..."), then prints one line per request as it ends:
 "METHOD PATH STATUS BYTES", BYTES being everything written to the
 connection (status line, headers and body).
 Usage: python3 bench/serve_counted.py DIR"""
@@ -46,7 +47,8 @@ def main():
         sys.exit(__doc__)
     handler = functools.partial(CountedHandler, directory=sys.argv[1])
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    print(f"port {server.server_address[1]}", flush=True)
+    host, port = server.server_address[:2]
+    print(f"Serving HTTP on {host} port {port} (http://{host}:{port}/) ...", flush=True)
     server.serve_forever()
 
 

@@ -31,16 +31,10 @@ echo ".js + .wasm gzipped: $(kb $code) (goal: under 120 KB)"
 echo "vantrel.data holds data/ whole: $(ls data | wc -l) files, $(kb "$(cat data/*.png | wc -c)") of PNG" \
      "(board.png alone $(kb "$(wc -c <data/board.png)")), the font and its licence"
 
+. scripts/lib/web-server.sh
 served=$(mktemp)
-python3 -u bench/serve_counted.py dist/web >"$served" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null; rm -f "$served"' EXIT
-tries=0
-until grep -q '^port ' "$served"; do
-    tries=$((tries + 1))
-    [ $tries -lt 50 ] || { cat "$served" >&2; echo "web-figures: the web server did not start" >&2; exit 1; }
-    sleep 0.2
-done
-port=$(sed -n 's/^port //p' "$served")
+webServer=""
+trap 'kill $webServer 2>/dev/null; rm -f "$served"' EXIT
+startWebServer dist/web "$served" bench/serve_counted.py || exit 1
 cd tests/web
-VANTREL_WEB_URL=http://127.0.0.1:$port/ VANTREL_SERVED_LOG=$served RUNS=${VANTREL_FIGURES_RUNS:-7} node first_frame.mjs
+VANTREL_WEB_URL=$webUrl VANTREL_SERVED_LOG=$served RUNS=${VANTREL_FIGURES_RUNS:-7} node first_frame.mjs

@@ -2,7 +2,8 @@
 # and GLU as JavaScript libraries of its own, so there is nothing to find
 # (its FindSDL finds headers only, its FindOpenGL makes no targets). The
 # game's immediate-mode drawing runs on WebGL through emscripten's legacy
-# GL emulation. zlib and libpng come from scripts/lib/build-web-libs.sh.
+# GL emulation. zlib and libpng are compiled in from their sources
+# (cmake/zlib_libpng.cmake; scripts/build-web.sh names them).
 if(VANTREL_TESTS OR VANTREL_BENCH)
     message(FATAL_ERROR "the web build has no tests or benchmarks of its own: configure with "
                         "-DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF (scripts/build-web.sh does)")

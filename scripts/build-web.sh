@@ -4,10 +4,11 @@
 #                                  and for offline play and installing the page
 #                                  offline.js, sw.js, manifest.webmanifest, icons/
 #   dist/vantrel-<version>-web.zip the same files in one folder
-# Installs what is missing first. zlib and libpng are cross-built from
-# Debian's source packages (scripts/lib/build-web-libs.sh). The build folders
-# are build-web/ (the libraries) and build-web/game (the game and the
-# simulator, vantrel-sim.js, which runs under node).
+# Installs what is missing first. zlib and libpng are compiled into the
+# game from Debian's source packages, fetched once per version into
+# build-web/sources (cmake/zlib_libpng.cmake). The build folder is
+# build-web/game (the game and the simulator, vantrel-sim.js, which runs
+# under node).
 # A step that fails stops the script with a non-zero status; dist/ then
 # holds what it held before, never half-written files.
 # Usage: sh scripts/build-web.sh
@@ -32,15 +33,16 @@ version=$(vantrelVersion) || fail "no version"
 NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export NODE_PATH
 
-libs=$root/build-web/libs
-sh scripts/lib/build-web-libs.sh "$libs"
+mkdir -p build-web
+. scripts/lib/debian-sources.sh
+. scripts/lib/zlib-libpng-sources.sh
+zlibLibpngSources "$root/build-web/sources" || fail "no zlib and libpng sources"
 
 # MinSizeRel: the download is what a player waits for (-Oz at the link,
 # cmake/web.cmake).
 emcmake cmake -S . -B build-web/game -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF \
-    -DPNG_LIBRARY="$libs/lib/libpng.a" -DPNG_PNG_INCLUDE_DIR="$libs/include" \
-    -DZLIB_LIBRARY="$libs/lib/libz.a" -DZLIB_INCLUDE_DIR="$libs/include" >build-web/configure.log 2>&1 ||
+    -DVANTREL_ZLIB_SOURCE="$zlibSource" -DVANTREL_LIBPNG_SOURCE="$libpngSource" >build-web/configure.log 2>&1 ||
     { cat build-web/configure.log >&2; fail "configuring the web build failed"; }
 cmake --build build-web/game -j "$(nproc)" --target vantrel vantrel-sim
 

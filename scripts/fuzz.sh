@@ -6,9 +6,10 @@
 #   sh scripts/fuzz.sh [SECONDS [TARGET...]]
 #
 # TARGET is font, image or conformance; all three when none is given.
-# Installs clang and libFuzzer if missing, fetches Debian's libpng source
-# package (once, into build-fuzz/libpng-source), builds build-fuzz/ with
-# clang, ASan and UBSan, libpng included, and fuzzes from a work folder
+# Installs clang and libFuzzer if missing, fetches Debian's zlib and libpng
+# source packages (once per version, into build-fuzz/sources), builds
+# build-fuzz/ with clang, ASan and UBSan, zlib and libpng included, and
+# fuzzes from a work folder
 # (build-fuzz/fuzz-work, or $VANTREL_FUZZ_WORK) seeded from
 # tests/fuzz/corpus; the corpus grows there between runs. Crashes,
 # timeouts and leaks are written to its artifacts/ folder. Exits non-zero
@@ -20,30 +21,25 @@ if [ $# -gt 0 ]; then shift; fi
 targets=${*:-font image conformance}
 scripts/lib/install-deps.sh scripts/packages/build.txt scripts/packages/fuzz.txt
 
-# Debian's libpng source package, fetched through our private apt setup
-# (scripts/lib/debian-sources.sh) with its lists and downloads under build-fuzz/; the
-# machine's apt setup is not touched. Prints the unpacked folder, or
-# nothing when it cannot be had.
+# Debian's zlib and libpng sources, compiled into the fuzz build with the
+# same instrumentation as the game (cmake/zlib_libpng.cmake): libFuzzer
+# then sees the paths an input takes inside the decoder, and the
+# sanitizers check libpng's own reads and writes. They come through our
+# private apt setup, with its lists and downloads under build-fuzz/; the
+# machine's apt setup is not touched.
 . scripts/lib/debian-sources.sh
-libpngSource() {
-    dir=$PWD/build-fuzz/libpng-source
-    found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d -name 'libpng1.6-*' 2>/dev/null | head -n 1)
-    if [ -z "$found" ] && debianSourcesIn "$dir/apt"; then
-        debianApt apt-get update -qq >&2 || true
-        (cd "$dir" && debianApt apt-get source -qq libpng1.6 >&2) || true
-        found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d -name 'libpng1.6-*' 2>/dev/null | head -n 1)
-    fi
-    [ -n "$found" ] && [ -f "$found/png.c" ] && echo "$found"
-    return 0
-}
-libpng=$(libpngSource)
-if [ -z "$libpng" ]; then
-    echo "libpng's source package could not be fetched: fuzzing with the system's libpng, no conformance run" >&2
+. scripts/lib/zlib-libpng-sources.sh
+zlibSource=""
+libpngSource=""
+if ! zlibLibpngSources "$PWD/build-fuzz/sources"; then
+    echo "the zlib and libpng sources could not be had: fuzzing with the system's, no conformance run" >&2
     targets=$(echo "$targets" | sed 's/conformance//')
+    zlibSource=""
+    libpngSource=""
 fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF -DVANTREL_FUZZ_LIBPNG_SOURCE="$libpng"
+    -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF -DVANTREL_ZLIB_SOURCE="$zlibSource" -DVANTREL_LIBPNG_SOURCE="$libpngSource"
 cmake --build build-fuzz -j 2 --target font_fuzz image_fuzz png_conformance
 
 work=${VANTREL_FUZZ_WORK:-build-fuzz/fuzz-work}
@@ -53,9 +49,9 @@ for target in $targets; do
     if [ "$target" = conformance ]; then
         # Every file must be decoded or refused, and twins must agree;
         # libpng says nothing on stderr.
-        echo "== conformance: the PNG files of $libpng"
+        echo "== conformance: the PNG files of $libpngSource"
         # Names end in NUL, not spaces: the checkout's path may hold some.
-        find "$libpng" -name '*.png' -print0 | sort -z | xargs -0 build-fuzz/tests/fuzz/png_conformance \
+        find "$libpngSource" -name '*.png' -print0 | sort -z | xargs -0 build-fuzz/tests/fuzz/png_conformance \
             >"$work/conformance.txt" 2>"$work/conformance-stderr.txt" || status=1
         tail -n 1 "$work/conformance.txt"
         grep '^FAILED' "$work/conformance.txt" || true

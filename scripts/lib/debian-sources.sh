@@ -8,9 +8,15 @@
 #
 #   . scripts/lib/debian-sources.sh
 #   debianSourcesIn DIR || exit 1        # once: the setup lives in DIR
-#   debianApt apt-get update
+#   debianSourcesUpdate                  # once: reads the suite's source index
+#   debianSource PACKAGE FOLDER || exit 1
+#   echo "$debianSourceVersion $debianSourceTree"
+#
+# debianSource keeps each version it fetched under FOLDER/PACKAGE/ and
+# fetches a version only once. When the archive cannot be reached
+# (debianSourcesUpdate failed) it takes the newest version fetched before,
+# and says so. For anything else, debianApt runs apt's tools in the setup:
 #   debianApt apt-cache showsrc PACKAGE
-#   (cd FOLDER && debianApt apt-get source PACKAGE)
 #
 # The mirror is the machine's own: the first Debian entry of its apt
 # sources (the sources list, then the files of sources.list.d in name
@@ -188,4 +194,68 @@ debianApt() {
         -o Dir::Etc::SourceParts="$debianAptDir/parts" \
         -o Dir::State::Lists="$debianAptDir/lists" -o Dir::Cache="$debianAptDir/cache" \
         $sandbox "$@"
+}
+
+# debianSourcesUpdate: reads the source index of the suite. When the
+# archive cannot be reached it fails, with apt's words in
+# $debianAptDir/update.log, and debianSource works from what earlier runs
+# fetched.
+debianSourcesUpdate() {
+    debianSourcesOnline=0
+    # --error-on=any: a mirror that cannot be reached is a failure, not a warning.
+    debianApt apt-get update --error-on=any >"$debianAptDir/update.log" 2>&1 || return 1
+    debianSourcesOnline=1
+}
+
+# debianSource PACKAGE FOLDER: sets debianSourceVersion, and
+# debianSourceTree to the source of that version, unpacked with Debian's
+# patches (the folder holding debian/changelog). A version is fetched into
+# FOLDER/PACKAGE/VERSION.part and renamed when whole, so that a fetch that
+# was stopped half-way is never taken for one that was not.
+debianSource() {
+    debianSourceVersion=""
+    debianSourceTree=""
+    debianPackageDir=$2/$1
+    mkdir -p "$debianPackageDir" || return 1
+    if [ "${debianSourcesOnline:-0}" = 1 ]; then
+        debianSourceVersion=$(debianApt apt-cache showsrc --only-source "$1" 2>/dev/null |
+            sed -n 's/^Version: //p' | sort -V | tail -n 1)
+        if [ -z "$debianSourceVersion" ]; then
+            echo "debian-sources: the source package $1 is not in Debian's $debianSuite main suite at $debianMirror" >&2
+            return 1
+        fi
+        debianVersionDir=$(echo "$debianSourceVersion" | tr ':' '_')
+        if [ ! -f "$debianPackageDir/$debianVersionDir/version" ]; then
+            rm -rf "$debianPackageDir/$debianVersionDir" "$debianPackageDir/$debianVersionDir.part"
+            mkdir "$debianPackageDir/$debianVersionDir.part" || return 1
+            if ! (cd "$debianPackageDir/$debianVersionDir.part" && debianApt apt-get source "$1=$debianSourceVersion") \
+                    >"$debianPackageDir/fetch.log" 2>&1; then
+                echo "debian-sources: cannot fetch the source package $1 $debianSourceVersion" \
+                    "(see $debianPackageDir/fetch.log)" >&2
+                return 1
+            fi
+            echo "$debianSourceVersion" >"$debianPackageDir/$debianVersionDir.part/version"
+            mv "$debianPackageDir/$debianVersionDir.part" "$debianPackageDir/$debianVersionDir" || return 1
+        fi
+    else
+        # Offline: the newest version a run before fetched whole.
+        debianVersionDir=$(for debianDir in "$debianPackageDir"/*/; do
+            [ -f "$debianDir/version" ] && basename "$debianDir"
+        done | sort -V | tail -n 1)
+        if [ -z "$debianVersionDir" ]; then
+            echo "debian-sources: cannot reach Debian's archive at $debianMirror (see $debianAptDir/update.log)," \
+                "and no source of $1 was fetched before" >&2
+            return 1
+        fi
+        debianSourceVersion=$(cat "$debianPackageDir/$debianVersionDir/version")
+        echo "debian-sources: Debian's archive cannot be reached; using $1 $debianSourceVersion fetched before" >&2
+    fi
+    for debianDir in "$debianPackageDir/$debianVersionDir"/*/; do
+        if [ -f "$debianDir/debian/changelog" ]; then
+            debianSourceTree=${debianDir%/}
+            return 0
+        fi
+    done
+    echo "debian-sources: no unpacked source of $1 in $debianPackageDir/$debianVersionDir" >&2
+    return 1
 }

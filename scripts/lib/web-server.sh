@@ -2,12 +2,19 @@
 # http.server), on a port the kernel picks: no port is chosen beforehand,
 # so none can be taken in between.
 # Usage: . scripts/lib/web-server.sh
-#   startWebServer FOLDER LOG   sets webServer (its process) and webUrl
-#                               (http://127.0.0.1:PORT/), or says why not
-#                               and returns 1 within 10 s
+#   startWebServer FOLDER LOG [SERVER.py]
+#       sets webServer (its process) and webUrl (http://127.0.0.1:PORT/),
+#       or says why not and returns 1 within 10 s. LOG gets what the
+#       server prints. SERVER.py, run as "python3 SERVER.py FOLDER", stands
+#       in for http.server (bench/serve_counted.py counts what it sends);
+#       it must announce its port with http.server's own first line.
 #   kill "$webServer" when done.
 startWebServer() {
-    python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$1" >"$2" 2>&1 &
+    if [ -n "$3" ]; then
+        python3 -u "$3" "$1" >"$2" 2>&1 &
+    else
+        python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$1" >"$2" 2>&1 &
+    fi
     webServer=$!
     tries=0
     while :; do
