@@ -9,6 +9,10 @@ Usage: python3 bench/serve_counted.py DIR"""
 import functools
 import http.server
 import sys
+import threading
+
+# One line at a time: the server answers requests on threads of their own.
+printing = threading.Lock()
 
 
 class CountedHandler(http.server.SimpleHTTPRequestHandler):
@@ -39,7 +43,8 @@ class CountedHandler(http.server.SimpleHTTPRequestHandler):
         self.requestline = ""
         super().handle_one_request()
         if self.requestline:
-            print(f"{self.command} {self.path} {self.status} {self.sent}", flush=True)
+            with printing:
+                print(f"{self.command} {self.path} {self.status} {self.sent}", flush=True)
 
 
 def main():

@@ -13,6 +13,7 @@
 # Usage: sh bench/web-figures.sh
 set -e
 cd "$(dirname "$0")/.."
+scripts/lib/install-deps.sh scripts/packages/web-test.txt
 sh scripts/build-web.sh >/dev/null
 [ -d tests/web/node_modules ] || (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 
@@ -34,7 +35,14 @@ echo "vantrel.data holds data/ whole: $(ls data | wc -l) files, $(kb "$(cat data
 . scripts/lib/web-server.sh
 served=$(mktemp)
 webServer=""
-trap 'kill $webServer 2>/dev/null; rm -f "$served"' EXIT
+trap 'kill $webServer 2>/dev/null || true; rm -f "$served"' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 startWebServer dist/web "$served" bench/serve_counted.py || exit 1
 cd tests/web
-VANTREL_WEB_URL=$webUrl VANTREL_SERVED_LOG=$served RUNS=${VANTREL_FIGURES_RUNS:-7} node first_frame.mjs
+# In the background, so that a signal stops it at once (the EXIT trap).
+VANTREL_WEB_URL=$webUrl VANTREL_SERVED_LOG=$served RUNS=${VANTREL_FIGURES_RUNS:-7} node first_frame.mjs &
+figures=$!
+trap 'kill $figures $webServer 2>/dev/null || true; rm -f "$served"' EXIT
+wait $figures

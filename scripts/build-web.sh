@@ -50,6 +50,10 @@ cmake --build build-web/game -j "$(nproc)" --target vantrel vantrel-sim
 mkdir -p dist
 stage=$(mktemp -d "$root/dist/.web-XXXXXX")
 trap 'rm -rf "$stage"' EXIT
+# A stop by a signal leaves through the EXIT trap too.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 page=$stage/vantrel-$version-web
 mkdir -p "$page"
 cp packaging/web/index.html packaging/web/offline.js packaging/web/sw.js packaging/web/manifest.webmanifest \
