@@ -10,15 +10,19 @@
 #   - our texture upload against gluBuild2DMipmaps, and the floor of both:
 #     bare glTexImage2D calls of the same levels (bench/render);
 #   - vantrel-sim matches per second.
-# Builds a Release folder first (build-figures, or $VANTREL_FIGURES_BUILD)
-# and runs under scripts/with-display.sh. VANTREL_FIGURES_RUNS sets the
-# number of start-up runs (default 9).
+# Installs what is missing, builds a Release folder first (build-figures,
+# or $VANTREL_FIGURES_BUILD) and runs under scripts/with-display.sh.
+# VANTREL_FIGURES_RUNS sets the number of start-up runs (default 9). Every
+# program it starts is stopped and its temporary folder removed on any
+# exit, a kill included.
 # Usage: sh bench/figures.sh
 set -e
 cd "$(dirname "$0")/.."
 build=${VANTREL_FIGURES_BUILD:-build-figures}
+fail() { echo "figures.sh: $*" >&2; exit 1; }
 
 if [ "$1" != --measure ]; then
+    scripts/lib/install-deps.sh scripts/packages/build.txt scripts/packages/test.txt
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_SANITIZE=OFF -DVANTREL_TESTS=OFF \
         -DVANTREL_BENCH=ON >/dev/null
     cmake --build "$build" -j 2 --target vantrel vantrel-bare-start vantrel-first-frame-probe vantrel-sim \
@@ -28,18 +32,37 @@ fi
 
 runs=${VANTREL_FIGURES_RUNS:-9}
 probe=$(readlink -f "$build/vantrel-first-frame-probe.so")
+[ -f "$probe" ] || fail "no probe $build/vantrel-first-frame-probe.so"
+# The loader splits LD_PRELOAD at spaces: the probe goes in by its bare
+# name, found through LD_LIBRARY_PATH (split at colons only).
+probeName=$(basename "$probe")
+probeLibs=$(dirname "$probe")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 game=$build/vantrel
 bare=$build/vantrel-bare-start
-work=$(mktemp -d)
+
+. scripts/lib/cleanup-on-exit.sh
+cleanupOnExit figures.sh
+work=$(tempFolder) || fail "cannot make a temporary folder"
+removeOnExit "$work"
 pid=""
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$work"' EXIT
+atExit '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null'
 
 # Milliseconds from just before the program starts to its first
 # SDL_GL_SwapBuffers (the probe ends the program there).
+# quietly COMMAND..., for runStep only: becomes COMMAND (exec), its output
+# thrown away. The step is then COMMAND itself, whose processes the cleanup
+# finds even when a signal to the whole group has ended the step's shell;
+# and a redirection around runStep would swallow the line said when a
+# signal stops the script.
+firstFrameLimit=60
+quietly() { exec "$@" >/dev/null 2>&1; }
 firstFrame() {
     rm -f "$work/t"
-    VANTREL_PROBE_T0=$(date +%s%N) VANTREL_PROBE_OUT="$work/t" VANTREL_PROBE_EXIT=1 LD_PRELOAD="$probe" \
-        "$1" --window >/dev/null 2>&1 || true
+    status=0
+    runStep quietly timeout "$firstFrameLimit" env VANTREL_PROBE_T0="$(date +%s%N)" VANTREL_PROBE_OUT="$work/t" \
+        VANTREL_PROBE_EXIT=1 LD_LIBRARY_PATH="$probeLibs" LD_PRELOAD="$probeName" "$1" --window || status=$?
+    [ "$status" -ne 124 ] || fail "no first frame from $1 within $firstFrameLimit s"
+    [ -s "$work/t" ] || fail "$1 ended with status $status before its first frame"
     cat "$work/t"
 }
 
@@ -48,11 +71,16 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 # Peak resident memory in KiB after 5 s past the first presented frame.
 peakResident() {
     rm -f "$work/t"
-    VANTREL_PROBE_T0=$(date +%s%N) VANTREL_PROBE_OUT="$work/t" LD_PRELOAD="$probe" \
+    env VANTREL_PROBE_T0="$(date +%s%N)" VANTREL_PROBE_OUT="$work/t" LD_LIBRARY_PATH="$probeLibs" LD_PRELOAD="$probeName" \
         "$1" --window >/dev/null 2>&1 &
     pid=$!
     tries=0
-    while [ ! -s "$work/t" ] && [ $tries -lt 300 ]; do sleep 0.1; tries=$((tries + 1)); done
+    while [ ! -s "$work/t" ] && [ $tries -lt 300 ]; do
+        kill -0 "$pid" 2>/dev/null || fail "$1 ended before its first frame"
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    [ -s "$work/t" ] || fail "no first frame from $1 within 30 s (the probe wrote nothing to measure after)"
     sleep 5
     awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status"
     kill -9 $pid 2>/dev/null

@@ -10,7 +10,9 @@
 # VANTREL_TEST_DISPLAY=:N runs the command on display :N instead, chosen
 # on purpose (a nested Xephyr to watch the tests, say); nothing is started
 # then. VANTREL_TEST_DISPLAY_WAIT is how many seconds to wait for the
-# display to answer (default 30).
+# display to answer (default 30). Either way the command gets
+# VANTREL_PRIVATE_DISPLAY set to its DISPLAY: the tests that type and
+# click refuse to run on any other display.
 #
 # The exit status is the command's; 2, with a line on standard error,
 # when the display does not come up; 128 + the signal's number when
@@ -120,8 +122,11 @@ fi
 
 # SDL takes X11 whenever DISPLAY is set; WAYLAND_DISPLAY goes all the same.
 # SDL_VIDEODRIVER is left alone: the Windows check's SDL under wine has no
-# driver called x11.
+# driver called x11. VANTREL_PRIVATE_DISPLAY tells the tests that send keys
+# and clicks that this display is theirs to send them to
+# (scripts/lib/private-display.sh).
 export DISPLAY="$display"
+export VANTREL_PRIVATE_DISPLAY="$display"
 unset WAYLAND_DISPLAY
 export LIBGL_ALWAYS_SOFTWARE=1
 

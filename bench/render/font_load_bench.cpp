@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 const std::size_t fileBytes = 1u << 20;
@@ -160,13 +162,29 @@ void forgetTexturesAfter(int keep)
 void loadFont(benchmark::State& state, const std::function<Bytes()>& make)
 {
     Bytes font = make();
-    const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/vantrel-font-bench.fnt";
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr || std::fwrite(font.b.data(), 1, font.b.size(), out) != font.b.size()) {
-        state.SkipWithError("cannot write the font file");
+    // A file of this run's own in TMPDIR: two runs side by side never
+    // write each other's font.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vantrel-font-bench.XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd == -1) {
+        state.SkipWithError(("cannot make a font file like " + name).c_str());
         return;
     }
-    std::fclose(out);
+    const std::string path = name;
+    std::FILE* out = fdopen(fd, "wb");
+    bool written = false;
+    if (out != nullptr) {
+        written = std::fwrite(font.b.data(), 1, font.b.size(), out) == font.b.size();
+        written = std::fclose(out) == 0 && written;
+    } else {
+        close(fd);
+    }
+    if (!written) {
+        std::remove(path.c_str());
+        state.SkipWithError(("cannot write the font file " + path).c_str());
+        return;
+    }
     static const int gamePictures = loadGamePictures();
     for (auto _ : state) {
         {

@@ -16,7 +16,13 @@
 # for it, so the signal is acted on at once, and at exit COMMAND and every
 # process it started (a display server, a game) get SIGTERM, and SIGKILL
 # after 10 s. Its standard input is /dev/null: a step that may ask for a
-# password (sudo) runs in the foreground instead. SIGKILL itself cannot be
+# password (sudo) runs in the foreground instead. Redirect the step's output
+# inside the step, not around runStep: the script's own standard error would
+# go there too while it waits, and with it the line said when a signal stops
+# the script. A function as COMMAND runs in a shell of its own: let it end
+# with exec (`toLog() { log=$1; shift; exec "$@" >"$log" 2>&1; }`), so that
+# the step is the program itself, whose processes are found at exit even
+# when a signal to the whole process group has ended that shell. SIGKILL itself cannot be
 # caught: after one, the folders stay in TMPDIR.
 
 cleanupName=""

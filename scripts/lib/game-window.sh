@@ -1,6 +1,31 @@
 # Shell functions for the tests that run the real game under a display:
 # start it, find its window, wait for it to end, read its standard error.
-# Sourced by the tests that play the real game (tests/hardening, tests/app).
+# Sourced by the tests that play the real game (tests/hardening, tests/app):
+#
+#   . scripts/lib/game-window.sh
+#   startGame BINARY STDERR_FILE ARGS...
+#                         starts the game in the background; sets game
+#                         (its process id)
+#   findGameWindow SECONDS
+#                         sets gameWindow to the window whose caption is
+#                         the game's ("Vantrel <version> - ..."); false when
+#                         none within SECONDS or the game ended first
+#   waitGameEnd SECONDS   waits for the game to end and sets gameStatus (its
+#                         exit status, or 124 when it outlived the wait and
+#                         was killed); clears game
+#   stopGame              kills the game if it still runs (for the cleanup
+#                         at exit: atExit stopGame); clears game
+#   sanitizerReport FILE  true when FILE holds a sanitizer's report
+#   playInstalledGame LAUNCHER PROBE FOLDER
+#                         plays an installed game's launcher (see below)
+#
+# Sourcing it exports ASAN_OPTIONS and UBSAN_OPTIONS (below) for the game.
+# The script that sources it sends keys and clicks to the game's window:
+# it calls requirePrivateDisplay first (scripts/lib/private-display.sh).
+# It sources scripts/lib/cleanup-on-exit.sh as well (playInstalledGame
+# waits for the probe through runStep) and stops the game at exit:
+#
+#   cleanupOnExit NAME; atExit stopGame
 
 # Leaks are looked for when the game ends, as everywhere in the sanitizer
 # build: what the GL driver and the window system keep is suppressed by
@@ -11,6 +36,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 game=""
 gameWindow=""
+gameStatus=""
 
 # startGame BINARY STDERR_FILE ARGS...: starts the game in the background.
 startGame() {
@@ -22,12 +48,13 @@ startGame() {
 }
 
 # findGameWindow SECONDS: sets gameWindow to the game's window once its
-# caption is set, which start-up does after loading pictures and font.
+# caption ("Vantrel", then the version) is set, which start-up does after
+# loading pictures and font.
 findGameWindow() {
     gameWindow=""
     tries=$(($1 * 10))
     while [ -z "$gameWindow" ] && [ "$tries" -gt 0 ]; do
-        gameWindow=$(xdotool search --name '^Vantrel 1\.0' 2>/dev/null | head -n 1)
+        gameWindow=$(xdotool search --name '^Vantrel [0-9]' 2>/dev/null | head -n 1)
         if [ -z "$gameWindow" ]; then
             kill -0 "$game" 2>/dev/null || return 1
             sleep 0.1
@@ -56,6 +83,7 @@ waitGameEnd() {
     game=""
 }
 
+# stopGame: kills the game if it still runs.
 stopGame() {
     if [ -n "$game" ]; then
         kill -9 "$game" 2>/dev/null
@@ -81,8 +109,8 @@ playInstalledGame() {
     cd "$installedFolder" || { echo "no folder $installedFolder"; return 1; }
     startGame "$1" "$installedFolder/stderr" --window
     cd "$OLDPWD" || return 1
-    findGameWindow 60 || { echo "no game window"; return 1; }
-    "$installedProbe" menu-responds "$gameWindow" 60 || { echo "the menu did not come up"; return 1; }
+    findGameWindow 60 || { echo "no game window within 60 s"; return 1; }
+    runStep "$installedProbe" menu-responds "$gameWindow" 60 || { echo "the menu did not come up within 60 s"; return 1; }
     # The menu's background is the board picture, darkened: grass is green
     # there. Without the pictures it would be a plain grey.
     for spot in "150 450" "30 600"; do
@@ -91,5 +119,6 @@ playInstalledGame() {
     done
     xdotool key Escape
     waitGameEnd 30
+    [ "$gameStatus" != 124 ] || { echo "the game did not end within 30 s of Escape"; return 1; }
     [ "$gameStatus" = 0 ] || { echo "the game ended with status $gameStatus"; return 1; }
 }

@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-const char* const gameCaption = "Vantrel 1.0 - https://vantrel.example";
+const char* const gameCaption = "Vantrel " VANTREL_VERSION " - https://vantrel.example";
 
 static int sdlTicks()
 {

@@ -4,19 +4,29 @@
 # the first move is made with the number key 1, Tab and Enter, the next
 # ones with Tab, Enter, Tab, Enter; after each the computer's two seats
 # take their turns and the turn comes back to player 1. Escape twice quits.
-# Needs a display; run from the project folder.
-# Usage: keyboard_play.sh path/to/vantrel
+# Runs on the private display of scripts/with-display.sh only; run from
+# the project folder. On a failure the last screenshot is kept as
+# FAILURE_SHOT (a PNG; by default keyboard-play-failure.png beside the
+# game, in its build folder). The game and the temporary folder go on any
+# exit, a kill included.
+# Usage: keyboard_play.sh path/to/vantrel [FAILURE_SHOT]
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../scripts/lib/private-display.sh"
+requirePrivateDisplay keyboard_play.sh
 . "$here/../../scripts/lib/game-window.sh"
+. "$here/../../scripts/lib/cleanup-on-exit.sh"
 bin=$1
-work=$(mktemp -d)
-trap 'stopGame; rm -rf "$work"' EXIT
+failureShot=${2:-$(dirname "$bin")/keyboard-play-failure.png}
+rm -f "$failureShot"
+cleanupOnExit keyboard_play.sh
+work=$(tempFolder) || exit 1
+removeOnExit "$work"
+atExit stopGame
 
 fail() {
     echo "FAILED: $*"
     if [ -f "$work/shot.xwd" ]; then
-        kept=$(mktemp "${TMPDIR:-/tmp}/vantrel-keyboard-play-XXXXXX.png")
-        convert "xwd:$work/shot.xwd" "png:$kept" 2>/dev/null && echo "last screenshot: $kept"
+        convert "xwd:$work/shot.xwd" "png:$failureShot" 2>/dev/null && echo "last screenshot: $failureShot"
     fi
     exit 1
 }
@@ -65,5 +75,6 @@ key Escape
 waitFor 30 differs "$BOARD" myTurn || fail "Escape did not leave the match"
 key Escape
 waitGameEnd 30
+[ "$gameStatus" -ne 124 ] || fail "the game did not end within 30 s of Escape on the menu"
 [ "$gameStatus" -eq 0 ] || fail "the game ended with status $gameStatus"
 echo "a match played from the keyboard: 4 moves of player 1, the computer's seats between them"

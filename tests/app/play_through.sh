@@ -6,27 +6,40 @@
 # Every step waits, up to a deadline, for what it needs to see: a frame that
 # draws the pointer where it was just moved (window_probe point: the game
 # has handled every event sent so far), or a change on screen.
-# Usage: play_through.sh path/to/vantrel path/to/window_probe
+# Runs on the private display of scripts/with-display.sh only. On a
+# failure the last screenshot is kept as FAILURE_SHOT (a PNG; by default
+# play-through-failure.png beside the game, in its build folder). The game
+# and the temporary folder go on any exit, a kill included.
+# Usage: play_through.sh path/to/vantrel path/to/window_probe [FAILURE_SHOT]
 bin=$1
 probe=$2
-. "$(dirname "$0")/../../scripts/lib/game-window.sh"
-work=$(mktemp -d)
-trap 'stopGame; rm -rf "$work"' EXIT
+lib="$(dirname "$0")/../../scripts/lib"
+. "$lib/private-display.sh"
+requirePrivateDisplay play_through.sh
+. "$lib/game-window.sh"
+. "$lib/cleanup-on-exit.sh"
+. "$lib/version.sh"
+version=$(cd "$lib/../.." && vantrelVersion) || exit 1
+failureShot=${3:-$(dirname "$bin")/play-through-failure.png}
+rm -f "$failureShot"
+cleanupOnExit play_through.sh
+work=$(tempFolder) || exit 1
+removeOnExit "$work"
+atExit stopGame
 
 fail() {
     echo "FAILED: $*"
     if [ -f "$work/shot.xwd" ]; then
-        kept=$(mktemp "${TMPDIR:-/tmp}/vantrel-play-through-XXXXXX.png")
-        convert "xwd:$work/shot.xwd" "png:$kept" 2>/dev/null && echo "last screenshot: $kept"
+        convert "xwd:$work/shot.xwd" "png:$failureShot" 2>/dev/null && echo "last screenshot: $failureShot"
     fi
     exit 1
 }
 
 # Screenshots are of the game's window only: pixel (0, 0) is its corner.
 # The virtual screen is 640 x 512 in a 960 x 768 window: pixels = 1.5 x units.
-. "$(dirname "$0")/../../scripts/lib/window-shots.sh"
+. "$lib/window-shots.sh"
 # Moves the pointer and waits for a frame that draws it there.
-pointAt() { "$probe" point "$win" "$1" "$2" 30 || fail "the game did not follow the pointer to $1, $2"; }
+pointAt() { runStep "$probe" point "$win" "$1" "$2" 30 || fail "the game did not follow the pointer to $1, $2 within 30 s"; }
 # Moves the pointer without waiting (where the game may draw none).
 moveTo() { xdotool mousemove --window "$win" "$1" "$2"; }
 pointerAt() { "$probe" pointer-at "$win" "$1" "$2"; }
@@ -37,7 +50,7 @@ findGameWindow 60 || fail "no game window appeared: $(cat "$work/stderr")"
 win=$gameWindow
 
 name=$(xdotool getwindowname "$win")
-[ "$name" = "Vantrel 1.0 - https://vantrel.example" ] || fail "caption is '$name'"
+[ "$name" = "Vantrel $version - https://vantrel.example" ] || fail "caption is '$name', not 'Vantrel $version - ...'"
 xdotool getwindowgeometry "$win" | grep -q 'Geometry: 960x768' || fail "window is not 960 x 768"
 
 # --- The menu: the logo over a darkened band, four buttons. ---

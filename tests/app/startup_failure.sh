@@ -6,6 +6,10 @@
 bin=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A kill or Ctrl-C ends the script (and so runs the cleanup above).
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 failed=0
 for args in --window ""; do
     env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$bin" $args >"$work/out" 2>"$work/err"

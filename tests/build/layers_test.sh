@@ -7,7 +7,11 @@
 # Usage: layers_test.sh SOURCE_DIR
 src="$1"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT INT TERM HUP
+trap 'rm -rf "$work"' EXIT
+# A kill or Ctrl-C ends the script (and so runs the cleanup above).
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 failed=0
 
 # file | line | 0 passes, 1 is refused

@@ -6,6 +6,10 @@
 src="$1"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A kill or Ctrl-C ends the script (and so runs the cleanup above).
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 fail() { echo "FAIL: $*"; cat "$work/out"; exit 1; }
 
 cmake -S "$src" -B "$work/build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \

@@ -7,6 +7,10 @@
 sim="$1"
 err=$(mktemp)
 trap 'rm -f "$err"' EXIT
+# A kill or Ctrl-C ends the script (and so runs the cleanup above).
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 fail() { echo "FAIL: $*"; exit 1; }
 
 "$sim" --matches 300 --summary --check >/dev/null 2>"$err" || fail "no fault planted, yet: $(cat "$err")"

@@ -5,6 +5,10 @@
 sim="$1"
 err=$(mktemp)
 trap 'rm -f "$err"' EXIT
+# A kill or Ctrl-C ends the script (and so runs the cleanup above).
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 fail() { echo "FAIL: $*"; exit 1; }
 
 for args in "--bogus" "--matches" "--matches x" "--matches -1" "--menu-frames 4294967296" "7"; do

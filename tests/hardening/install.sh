@@ -2,14 +2,22 @@
 # Installs the game into a fresh prefix, checks the desktop entry and the
 # icon, and starts the installed launcher from another folder: the game
 # must find its pictures (the menu comes up and answers the pointer) and
-# end with status 0 on Escape.
+# end with status 0 on Escape. Runs on the private display of
+# scripts/with-display.sh only; the game and the temporary folder go on
+# any exit, a kill included.
 # Usage: install.sh build_dir window_probe
 build=$1
 probe=$2
-. "$(dirname "$0")/../../scripts/lib/game-window.sh"
+lib="$(dirname "$0")/../../scripts/lib"
+. "$lib/private-display.sh"
+requirePrivateDisplay install.sh
+. "$lib/game-window.sh"
+. "$lib/cleanup-on-exit.sh"
 
-work=$(mktemp -d)
-trap 'stopGame; rm -rf "$work"' EXIT
+cleanupOnExit install.sh
+work=$(tempFolder) || exit 1
+removeOnExit "$work"
+atExit stopGame
 fail() {
     echo "FAILED: $*"
     [ -f "$work/elsewhere/stderr" ] && sed -n 1,40p "$work/elsewhere/stderr"

@@ -70,11 +70,38 @@ export async function newGamePage(browser, { width = 1000, height = 860, device,
   return { page, problems };
 }
 
+// `promise`, or an error naming what was awaited once `ms` have passed
+// without it settling.
+export function within(promise, ms, what) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`no ${what} within ${ms / 1000} s`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+// page.waitForFunction(check) for up to `ms`; its timeout names `what`
+// instead of puppeteer's bare "Waiting failed".
+export async function waitInPage(page, check, ms, what) {
+  try {
+    await page.waitForFunction(check, { timeout: ms });
+  } catch (error) {
+    if (error?.name !== 'TimeoutError') throw error;
+    throw new Error(`no ${what} within ${ms / 1000} s`);
+  }
+}
+
+// Waits until the game runs or the page gives up.
+export async function gameStarted(page) {
+  await waitInPage(page, () => window.vantrelPage.state !== 'loading', 60000,
+                   'end of the page\'s loading (window.vantrelPage.state still \'loading\')');
+  return page.evaluate(() => window.vantrelPage.state);
+}
+
 // Loads the page and waits until the game runs or the page gives up.
 export async function loadGame(page, url = new URL('index.html', pageUrl).href) {
   await page.goto(url);
-  await page.waitForFunction(() => window.vantrelPage.state !== 'loading', { timeout: 60000 });
-  return page.evaluate(() => window.vantrelPage.state);
+  return gameStarted(page);
 }
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -164,17 +191,27 @@ export async function waitFor(check, timeoutMs = 5000, everyMs = 100) {
 // A web server of its own for a test that has to stop it: python's
 // http.server, as the README serves the page, on a port the kernel picks.
 // Resolves to { url, stop() }.
+// A server that has not said its port within 10 s is stopped.
 export function serveFolder(folder) {
   return new Promise((resolve, reject) => {
     const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', folder],
                          { stdio: ['ignore', 'pipe', 'ignore'] });
     let said = '';
-    server.on('error', reject);
-    server.on('exit', (code) => reject(new Error(`the web server for ${folder} ended (status ${code}): ${said}`)));
+    const timer = setTimeout(() => {
+      server.removeAllListeners('exit');
+      server.kill('SIGKILL');
+      reject(new Error(`the web server for ${folder} did not say its port within 10 s: ${said}`));
+    }, 10000);
+    server.on('error', (error) => { clearTimeout(timer); reject(error); });
+    server.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`the web server for ${folder} ended (status ${code}): ${said}`));
+    });
     server.stdout.on('data', (chunk) => {
       said += chunk;
       const port = /port (\d+)/.exec(said);
       if (!port) return;
+      clearTimeout(timer);
       server.stdout.removeAllListeners('data');
       server.stdout.resume();
       resolve({

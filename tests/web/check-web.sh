@@ -9,27 +9,41 @@
 #      the offline tests serve dist/web, or copies of it, with servers of
 #      their own that they stop.
 # Installs what is missing first.
+# Every temporary file and folder (node's, npm's and chromium's profiles
+# too: they get TMPDIR inside its own) and every process it started goes
+# on any exit, Ctrl-C or a kill included.
 # Usage: sh tests/web/check-web.sh
 set -e
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 fail() { echo "check-web: $*" >&2; exit 1; }
 
-sh scripts/build-web.sh
-scripts/lib/install-deps.sh scripts/packages/web-test.txt
+. scripts/lib/cleanup-on-exit.sh
+cleanupOnExit check-web
+work=$(tempFolder) || fail "cannot make a temporary folder"
+removeOnExit "$work"
+# The steps' own temporary files go into ours too: os.tmpdir() in node.
+mkdir "$work/tmp"
+TMPDIR=$work/tmp
+export TMPDIR
+server=""
+atExit '[ -n "$server" ] && kill "$server" 2>/dev/null'
+
+# In the foreground: sudo may have to ask for a password. The build then
+# finds nothing missing.
+scripts/lib/install-deps.sh scripts/packages/web.txt scripts/packages/web-test.txt
 for tool in node npm chromium g++; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing"
 done
-work=$(mktemp -d)
-server=""
-trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
-trap 'exit 130' INT TERM HUP
+runStep sh scripts/build-web.sh || fail "the web build failed (see above)"
 
 # Same rules, same numbers: the native simulator against the emcc one.
-cmake -S . -B build-web/native -DCMAKE_BUILD_TYPE=Release -DVANTREL_GRAPHICS=OFF \
-    -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF >"$work/native.log" 2>&1 ||
+# (inLog LOG COMMAND..., for runStep only: becomes COMMAND, its output in LOG.)
+inLog() { log=$1; shift; exec "$@" >"$log" 2>&1; }
+runStep inLog "$work/native.log" cmake -S . -B build-web/native -DCMAKE_BUILD_TYPE=Release -DVANTREL_GRAPHICS=OFF \
+    -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF ||
     { cat "$work/native.log" >&2; fail "configuring the native simulator failed"; }
-cmake --build build-web/native -j "$(nproc)" --target vantrel-sim >"$work/native.log" 2>&1 ||
+runStep inLog "$work/native.log" cmake --build build-web/native -j "$(nproc)" --target vantrel-sim ||
     { cat "$work/native.log" >&2; fail "building the native simulator failed"; }
 # node 20's own fetch would make emcc's loader fetch the .wasm as a URL.
 websim() { node --no-experimental-fetch build-web/game/vantrel-sim.js "$@"; }
@@ -52,7 +66,8 @@ done
 echo "check-web: $same simulator runs compared, all identical"
 
 # The browser tests, against the page as a web server hands it out.
-(cd tests/web && npm ci --no-audit --no-fund --loglevel=error) || fail "npm ci in tests/web failed"
+npmCi() { cd tests/web && exec npm ci --no-audit --no-fund --loglevel=error; }
+runStep npmCi || fail "npm ci in tests/web failed"
 . scripts/lib/web-server.sh
 if ! startWebServer dist/web "$work/server.log"; then
     server=$webServer
@@ -61,4 +76,4 @@ fi
 server=$webServer
 url=$webUrl
 cd tests/web
-VANTREL_WEB_URL=$url node --test
+runStep env VANTREL_WEB_URL="$url" node --test || fail "the browser tests failed (see above)"

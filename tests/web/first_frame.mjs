@@ -14,7 +14,7 @@
 //   4. RUNS repeat visits over the same link, the files answered by the
 //      service worker that visit 2 installed.
 import fs from 'node:fs';
-import { launchBrowser, loadGame, newGamePage, sleep } from './browser.mjs';
+import { launchBrowser, loadGame, newGamePage, sleep, waitInPage, within } from './browser.mjs';
 
 const runs = Number(process.env.RUNS || 7);
 const servedLog = process.env.VANTREL_SERVED_LOG;
@@ -101,8 +101,10 @@ try {
   const installed = await browser.createBrowserContext();
   servedSince();
   const first = await visit(installed, { cache: true });
-  await first.page.evaluate(() => navigator.serviceWorker.ready);
-  await first.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+  await within(first.page.evaluate(() => navigator.serviceWorker.ready), 30000,
+               'active service worker (navigator.serviceWorker.ready)');
+  await waitInPage(first.page, () => navigator.serviceWorker.controller !== null, 30000,
+                   'service worker in control of the page (navigator.serviceWorker.controller)');
   const served = servedSince();
   console.log('a first visit with the browser\'s cache on, until the service worker has stored the files:');
   for (const r of served) console.log(`  ${r.method} ${r.path.padEnd(24)} ${r.status}  ${r.bytes} bytes`);

@@ -5,7 +5,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  clickAt, frames, grab, launchBrowser, loadGame, movePointer, newGamePage, pageUrl, share, waitFor,
+  clickAt, frames, gameStarted, grab, launchBrowser, loadGame, movePointer, newGamePage, pageUrl, share, waitFor,
 } from './browser.mjs';
 import {
   assertMenu, carAt, carColours, changedBlobs, menuShown, startNodes, waitForMenu, white,
@@ -101,7 +101,7 @@ describe('a game in the page', () => {
 
   test('Play again starts the game anew: the menu is back', async () => {
     await page.click('#again');
-    await page.waitForFunction(() => window.vantrelPage.state !== 'loading', { timeout: 60000 });
+    await gameStarted(page);
     assertMenu(await waitForMenu(page));
   });
 });

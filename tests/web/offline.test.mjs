@@ -13,7 +13,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import {
-  clickAt, grab, launchBrowser, loadGame, movePointer, newGamePage, serveFolder, share, waitFor,
+  clickAt, grab, launchBrowser, loadGame, movePointer, newGamePage, serveFolder, share, waitFor, waitInPage, within,
 } from './browser.mjs';
 import { carAt, carColours, changedBlobs, startNodes, white } from './game_screen.mjs';
 
@@ -77,13 +77,17 @@ async function openPage(context, options = {}) {
 }
 
 async function installOutcome(page) {
-  await page.waitForFunction(() => window.workerInstall !== undefined, { timeout: 20000 });
-  return page.evaluate(() => window.workerInstall);
+  await waitInPage(page, () => window.workerInstall !== undefined, 20000,
+                   'call of navigator.serviceWorker.register (window.workerInstall)');
+  return within(page.evaluate(() => window.workerInstall), 30000,
+                'end of the service worker\'s install (window.workerInstall)');
 }
 
 async function waitForController(page) {
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+  await within(page.evaluate(() => navigator.serviceWorker.ready), 30000,
+               'active service worker (navigator.serviceWorker.ready)');
+  await waitInPage(page, () => navigator.serviceWorker.controller !== null, 20000,
+                   'service worker in control of the page (navigator.serviceWorker.controller)');
 }
 
 const ourCaches = (page) => page.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith('vantrel ')));

@@ -14,20 +14,30 @@
 #     and the missing board picture is named on standard error;
 #   Escape ends both with status 0.
 #
-#   WINEPREFIX=/new/folder sh tests/windows/wine-play.sh GAME_FOLDER [FAILURE_SHOT]
+#   WINEPREFIX=/new/folder sh scripts/with-display.sh sh tests/windows/wine-play.sh GAME_FOLDER [FAILURE_SHOT]
 #
 # Every step waits for what it needs to see, up to a limit, and names what
 # it waited for when the limit passes. On a failure the last screenshot is
-# kept as FAILURE_SHOT (a PNG; by default a new file in TMPDIR). Makes the
-# wine prefix (wine's first start in it is slow) and stops its wine server
-# and the game at the end, whatever the end. Needs DISPLAY.
+# kept as FAILURE_SHOT (a PNG; by default build-windows/wine-play-failure.png
+# in the project folder). Makes the wine prefix (wine's first start in it is
+# slow) and stops its wine server and the game at the end, whatever the
+# end. It types and clicks into the game's window, so it runs on the
+# private display of scripts/with-display.sh only.
 game=$(cd "$1" && pwd) || exit 1
+root=$(cd "$(dirname "$0")/../.." && pwd) || exit 1
 failureShot=$2
+if [ -z "$failureShot" ]; then
+    mkdir -p "$root/build-windows" || exit 1
+    failureShot=$root/build-windows/wine-play-failure.png
+fi
 case $WINEPREFIX in
     /*) ;;
     *) echo "windows-wine-play: set WINEPREFIX to a new folder, by its absolute path" >&2; exit 2 ;;
 esac
-[ -n "$DISPLAY" ] || { echo "windows-wine-play: needs DISPLAY" >&2; exit 2; }
+. "$root/scripts/lib/private-display.sh"
+requirePrivateDisplay windows-wine-play
+. "$root/scripts/lib/version.sh"
+version=$(cd "$root" && vantrelVersion) || exit 1
 export WINEPREFIX
 export WINEARCH=win64
 export WINEDEBUG=-all
@@ -35,11 +45,11 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LIBGL_ALWAYS_SOFTWARE=1
 
-. "$(dirname "$0")/../../scripts/lib/cleanup-on-exit.sh"
+. "$root/scripts/lib/cleanup-on-exit.sh"
 cleanupOnExit windows-wine-play
 work=$(tempFolder) || exit 1
 removeOnExit "$work"
-[ -n "$failureShot" ] || failureShot=${TMPDIR:-/tmp}/vantrel-wine-failure-$(basename "$work").png
+rm -f "$failureShot"
 # Wine keeps its server's socket in a new folder under TMPDIR and leaves
 # it there: ours goes with the rest.
 mkdir "$work/tmp"
@@ -59,7 +69,7 @@ fail() {
 }
 
 # Screenshots of the game's window.
-. "$(dirname "$0")/../../scripts/lib/window-shots.sh"
+. "$root/scripts/lib/window-shots.sh"
 whileWaiting() {
     kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for $1: $(cat "$work/game.err")"
 }
@@ -72,10 +82,10 @@ startGame() {
     win=""
     deadline=$(($(date +%s) + 60))
     while :; do
-        win=$(xdotool search --name '^Vantrel 1\.0' 2>/dev/null | head -n 1)
+        win=$(xdotool search --name '^Vantrel [0-9]' 2>/dev/null | head -n 1)
         [ -n "$win" ] && break
         kill -0 "$pid" 2>/dev/null || fail "the game ended before its window appeared: $(cat "$work/game.err")"
-        [ "$(date +%s)" -lt "$deadline" ] || fail "no game window with the caption 'Vantrel 1.0...' within 60 s"
+        [ "$(date +%s)" -lt "$deadline" ] || fail "no game window with the caption 'Vantrel $version ...' within 60 s"
         sleep 0.1
     done
     # Keys go to the window under the pointer; the drawn pointer is then
@@ -131,15 +141,17 @@ menuAnswers() {
 }
 
 echo "== wine: a new prefix (slow the first time)"
-timeout 300 wine wineboot --init >"$work/wineboot.log" 2>&1 && status=0 || status=$?
+# inLog LOG COMMAND..., for runStep only: becomes COMMAND, its output in LOG.
+inLog() { log=$1; shift; exec "$@" >"$log" 2>&1; }
+runStep inLog "$work/wineboot.log" timeout 300 wine wineboot --init && status=0 || status=$?
 [ "$status" -ne 124 ] || fail "wineboot did not make the prefix within 300 s: $(cat "$work/wineboot.log")"
 [ "$status" -eq 0 ] || fail "wineboot could not make the prefix (status $status): $(cat "$work/wineboot.log")"
-timeout 120 wineserver -w || fail "wine's server did not finish with the new prefix within 120 s"
+runStep timeout 120 wineserver -w || fail "wine's server did not finish with the new prefix within 120 s"
 
 # --- The menu, drawn from the pictures. ---
 startGame "$game"
 name=$(xdotool getwindowname "$win")
-[ "$name" = "Vantrel 1.0 - https://vantrel.example" ] || fail "the caption is '$name'"
+[ "$name" = "Vantrel $version - https://vantrel.example" ] || fail "the caption is '$name', not 'Vantrel $version - ...'"
 xdotool getwindowgeometry "$win" | grep -q 'Geometry: 960x768' || fail "the window is not 960 x 768"
 # The logo's orange letters at the top.
 logoDrawn() {
