@@ -94,7 +94,7 @@ void runMenuFrame()
     if (!input.fingerReach)
         drawRotatedSprite(arrowTexture, static_cast<float>(input.mouseX - 24), static_cast<float>(input.mouseY + 24), 64,
                           64, WHITE, 45);
-    gameFont.drawText("Vantrel 1.0", 0, 472, WHITE, 20);
+    gameFont.drawText("Vantrel " VANTREL_VERSION, 0, 472, WHITE, 20);
     gameFont.drawText("Vantrel Works - https://vantrel.example", 0, 492, WHITE, 20);
 
     pauseFrame(10);
