@@ -14,7 +14,16 @@ int screenHeight;
 
 static Uint32 videoFlags;
 
-enum { WINDOW_WIDTH = 960, WINDOW_HEIGHT = 768 };
+static int windowWidth = 960;
+static int windowHeight = 768;
+
+void setWindowSize(int width, int height)
+{
+    if (width < 1 || height < 1)
+        return;
+    windowWidth = width;
+    windowHeight = height;
+}
 
 Viewport letterboxViewport(int width, int height)
 {
@@ -92,9 +101,9 @@ static void openVideoMode(int width, int height, int depth, Uint32 flags)
 VideoModeChoice chooseVideoMode(int argumentCount, int desktopWidth, int desktopHeight)
 {
     if (argumentCount > 1)
-        return {WINDOW_WIDTH, WINDOW_HEIGHT, 0, 0};
+        return {windowWidth, windowHeight, 0, 0};
     if (desktopWidth < 1 || desktopHeight < 1)
-        return {WINDOW_WIDTH, WINDOW_HEIGHT, 0, 1};
+        return {windowWidth, windowHeight, 0, 1};
     return {desktopWidth, desktopHeight, 1, 0};
 }
 

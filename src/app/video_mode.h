@@ -17,10 +17,16 @@ extern int screenHeight;
 // screen without area gets an empty viewport.
 Viewport letterboxViewport(int width, int height);
 
-// The mode to open: with more than one argument the 960 x 768 window,
-// otherwise the full screen at the desktop's size. A desktop that reports
-// no size (some virtual displays and remote sessions say 0 x 0) gets the
-// window instead, with desktopUnknown set.
+// The size of the window opened by more than one argument: 960 x 768
+// unless set before the mode is opened. A web page sets it to the drawing
+// buffer of its canvas as shown, so that the game opens at the size it is
+// drawn at and loads its pictures once. A size without area is ignored.
+void setWindowSize(int width, int height);
+
+// The mode to open: with more than one argument the window, otherwise the
+// full screen at the desktop's size. A desktop that reports no size (some
+// virtual displays and remote sessions say 0 x 0) gets the window instead,
+// with desktopUnknown set.
 struct VideoModeChoice {
     int width, height;
     int fullScreen;
@@ -29,7 +35,7 @@ struct VideoModeChoice {
 VideoModeChoice chooseVideoMode(int argumentCount, int desktopWidth, int desktopHeight);
 
 // More than one argument (the program name and at least one more) opens
-// the 960 x 768 window, anything else the full screen at the desktop's
+// the window, anything else the full screen at the desktop's
 // size. Ends the program when the window system refuses.
 void setVideoMode(int argumentCount);
 

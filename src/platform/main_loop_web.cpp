@@ -12,9 +12,21 @@
 void runGame(int)
 {
     // A page has no desktop size to take: asked for it, the browser gives
-    // the canvas's default 300 x 150. The game opens the 960 x 768 screen;
-    // the page then sizes its drawing buffer to the canvas as shown
-    // (vantrel_resize) and scales it to the browser window itself.
+    // the canvas's default 300 x 150. The game opens a window-like screen
+    // at the drawing buffer the page has worked out for its canvas as
+    // shown (its vantrelBuffer(); 960 x 768 when it has none yet), so the
+    // pictures are loaded once, at the size they are drawn at. The page
+    // sizes the buffer again when the canvas changes (vantrel_resize) and
+    // scales it to the browser window itself.
+    int width = EM_ASM_INT({
+        var size = Module.vantrelBuffer && Module.vantrelBuffer();
+        return size ? size.width | 0 : 0;
+    });
+    int height = EM_ASM_INT({
+        var size = Module.vantrelBuffer && Module.vantrelBuffer();
+        return size ? size.height | 0 : 0;
+    });
+    setWindowSize(width, height);
     startGame(2);
     // fps 0: one pass per display refresh (requestAnimationFrame). The
     // last argument makes this call not return, like the desktop loop.

@@ -60,6 +60,25 @@ TEST(VideoMode, DesktopWithoutASizeFallsBackToTheWindow)
     }
 }
 
+// A page opens the game at its canvas's buffer; a size without area keeps
+// the one before. The full screen never takes it.
+TEST(VideoMode, TheWindowOpensAtTheSizeSetBeforehand)
+{
+    setWindowSize(1200, 960);
+    setWindowSize(0, 768);
+    setWindowSize(1000, -1);
+    VideoModeChoice window = chooseVideoMode(2, 1920, 1080);
+    VideoModeChoice unknown = chooseVideoMode(1, 0, 0);
+    VideoModeChoice full = chooseVideoMode(1, 1920, 1080);
+    setWindowSize(960, 768);
+    EXPECT_EQ(window.width, 1200);
+    EXPECT_EQ(window.height, 960);
+    EXPECT_EQ(unknown.width, 1200);
+    EXPECT_EQ(unknown.height, 960);
+    EXPECT_EQ(full.width, 1920);
+    EXPECT_EQ(full.height, 1080);
+}
+
 TEST(PointerMapping, ScalesByTheWholeWindowBarsIncluded)
 {
     const struct {

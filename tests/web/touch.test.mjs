@@ -133,13 +133,17 @@ describe('fingers on a phone held upright', () => {
   });
   after(async () => { await page?.close(); });
 
-  test('the drawing buffer follows the screen: sharper than the 960 x 768 of old, 5:4, within 1280 x 1024', async () => {
+  test('the drawing buffer follows the screen: sharper than the 960 x 768 of old, 5:4, within 1280 x 1024, from the first frame', async () => {
     const size = await page.evaluate(() => {
       const c = document.getElementById('game');
-      return { width: c.width, height: c.height, css: c.getBoundingClientRect().width, ratio: devicePixelRatio };
+      return { width: c.width, height: c.height, css: c.getBoundingClientRect().width, ratio: devicePixelRatio,
+               first: window.vantrelPage.firstBuffer };
     });
     assert.equal(size.width * 4, size.height * 5);
     assert.equal(size.width, Math.floor(Math.min(1280, size.css * size.ratio) / 5) * 5);
+    // Opened at that size, not at 960 x 768 and again after: the pictures
+    // are loaded once.
+    assert.deepEqual(size.first, { width: size.width, height: size.height });
   });
 
   test('a finger held on a card highlights it; sliding moves the highlight; lifting on the board away from it does nothing', async () => {
