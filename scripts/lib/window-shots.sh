@@ -13,6 +13,8 @@
 #   rgb WxH+X+Y              its mean red, green and blue, 0..255
 #   brightness WxH+X+Y       its mean brightness, 0..1
 #   pixel X Y                one pixel's red, green and blue, 0..255
+#   columnSlidIn             the game's 960 x 768 window shows a match
+#                            with its card column slid in (see below)
 #   waitFor SECONDS COMMAND...
 #                            screenshots until COMMAND succeeds on one (0),
 #                            for at most SECONDS (1); a script may define
@@ -36,6 +38,21 @@ keptRegion() {
 differs() { [ "$(region "$1")" != "$(keptRegion "$1" "$2")" ]; }
 same() { [ "$(region "$1")" = "$(keptRegion "$1" "$2")" ]; }
 pixel() { convert "xwd:$work/shot.xwd" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
+
+# A match, its card column slid in: right of the cards the strip shows
+# the clear colour (26 26 51, where the veil's last step would give blue
+# 52; the menu shows dark grass there, 27 50 21), and three faces stand at
+# the top of the column. A blue of 51 or less alone is not enough: the
+# grass passes that, and a screenshot taken just after Enter may still
+# show the menu.
+columnSlidIn() {
+    set -- $(pixel 945 60)
+    [ "$1" -le 30 ] && [ "$2" -le 30 ] && [ "$3" -ge 45 ] && [ "$3" -le 51 ] || return 1
+    clear="$1 $2 $3"
+    for y in 60 165 270; do
+        [ "$(pixel 864 "$y")" != "$clear" ] || return 1
+    done
+}
 
 waitFor() {
     deadline=$(($(date +%s) + $1))

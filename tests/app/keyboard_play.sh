@@ -43,8 +43,7 @@ pointerBefore=$(xdotool getmouselocation)
 
 # Enter on the menu: "Single player" has the focus from the first frame.
 key Return
-veilGone() { [ "$(convert "xwd:$work/shot.xwd" -format '%[fx:int(255*p{945,60}.b)]' info:)" -le 51 ]; }
-waitFor 30 veilGone || fail "Enter did not start a match"
+waitFor 30 columnSlidIn || fail "Enter did not start a match"
 
 LABEL=300x33+0+0
 CAR0=12x18+537+189

@@ -86,15 +86,9 @@ waitFor 30 same "$WHOLE" menu || fail "the focus did not wrap to the first butto
 # --- Enter: a single-player match. ---
 xdotool key Return
 # After the slide the column holds three faces with backs below, the veil
-# gone: right of the cards the strip shows the clear colour (blue 51; the
-# veil's last step, alpha 1, would give 52).
-veilGone() { [ "$(convert "xwd:$work/shot.xwd" -format '%[fx:int(255*p{945,60}.b)]' info:)" -le 51 ]; }
-waitFor 30 veilGone ||
-    fail "the card column did not slide in"
-clear=$(pixel 945 60)
-for y in 60 165 270; do
-    [ "$(pixel 864 $y)" != "$clear" ] || fail "no card at column y $y"
-done
+# gone.
+waitFor 30 columnSlidIn ||
+    fail "the card column did not slide in (right of it $(pixel 945 60); faces $(pixel 864 60), $(pixel 864 165), $(pixel 864 270))"
 
 # Pick the top card, then put the pointer on the board away from the track.
 # With the pointer there before the click the card is plain; after it the
