@@ -15,6 +15,10 @@
 #   pixel X Y                one pixel's red, green and blue, 0..255
 #   columnSlidIn             the game's 960 x 768 window shows a match
 #                            with its card column slid in (see below)
+#   keepShotOnFailure FILE   failures from here on keep the last screenshot
+#                            as FILE, a PNG (an old FILE goes at once)
+#   failWithShot MESSAGE...  says "FAILED: MESSAGE", keeps the last
+#                            screenshot, says where, and exits 1
 #   waitFor SECONDS COMMAND...
 #                            screenshots until COMMAND succeeds on one (0),
 #                            for at most SECONDS (1); a script may define
@@ -38,6 +42,18 @@ keptRegion() {
 differs() { [ "$(region "$1")" != "$(keptRegion "$1" "$2")" ]; }
 same() { [ "$(region "$1")" = "$(keptRegion "$1" "$2")" ]; }
 pixel() { convert "xwd:$work/shot.xwd" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
+
+keepShotOnFailure() {
+    failureShot=$1
+    rm -f "$failureShot"
+}
+failWithShot() {
+    echo "FAILED: $*"
+    if [ -n "$failureShot" ] && [ -f "$work/shot.xwd" ]; then
+        convert "xwd:$work/shot.xwd" "png:$failureShot" 2>/dev/null && echo "last screenshot: $failureShot"
+    fi
+    exit 1
+}
 
 # A match, its card column slid in: right of the cards the strip shows
 # the clear colour (26 26 51, where the veil's last step would give blue

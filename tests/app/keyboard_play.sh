@@ -16,22 +16,14 @@ requirePrivateDisplay keyboard_play.sh
 . "$here/../../scripts/lib/game-window.sh"
 . "$here/../../scripts/lib/cleanup-on-exit.sh"
 bin=$1
-failureShot=${2:-$(dirname "$bin")/keyboard-play-failure.png}
-rm -f "$failureShot"
 cleanupOnExit keyboard_play.sh
 work=$(tempFolder) || exit 1
 removeOnExit "$work"
 atExit stopGame
-
-fail() {
-    echo "FAILED: $*"
-    if [ -f "$work/shot.xwd" ]; then
-        convert "xwd:$work/shot.xwd" "png:$failureShot" 2>/dev/null && echo "last screenshot: $failureShot"
-    fi
-    exit 1
-}
 # Screenshots of the game's window; regions in its pixels (1.5 per unit).
 . "$here/../../scripts/lib/window-shots.sh"
+keepShotOnFailure "${2:-$(dirname "$bin")/keyboard-play-failure.png}"
+fail() { failWithShot "$@"; }
 key() { xdotool key --delay 120 "$@"; }
 
 startGame "$bin" "$work/stderr" --window

@@ -20,24 +20,16 @@ requirePrivateDisplay play_through.sh
 . "$lib/cleanup-on-exit.sh"
 . "$lib/version.sh"
 version=$(cd "$lib/../.." && vantrelVersion) || exit 1
-failureShot=${3:-$(dirname "$bin")/play-through-failure.png}
-rm -f "$failureShot"
 cleanupOnExit play_through.sh
 work=$(tempFolder) || exit 1
 removeOnExit "$work"
 atExit stopGame
 
-fail() {
-    echo "FAILED: $*"
-    if [ -f "$work/shot.xwd" ]; then
-        convert "xwd:$work/shot.xwd" "png:$failureShot" 2>/dev/null && echo "last screenshot: $failureShot"
-    fi
-    exit 1
-}
-
 # Screenshots are of the game's window only: pixel (0, 0) is its corner.
 # The virtual screen is 640 x 512 in a 960 x 768 window: pixels = 1.5 x units.
 . "$lib/window-shots.sh"
+keepShotOnFailure "${3:-$(dirname "$bin")/play-through-failure.png}"
+fail() { failWithShot "$@"; }
 # Moves the pointer and waits for a frame that draws it there.
 pointAt() { runStep "$probe" point "$win" "$1" "$2" 30 || fail "the game did not follow the pointer to $1, $2 within 30 s"; }
 # Moves the pointer without waiting (where the game may draw none).

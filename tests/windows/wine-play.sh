@@ -25,10 +25,10 @@
 # private display of scripts/with-display.sh only.
 game=$(cd "$1" && pwd) || exit 1
 root=$(cd "$(dirname "$0")/../.." && pwd) || exit 1
-failureShot=$2
-if [ -z "$failureShot" ]; then
+shotFile=$2
+if [ -z "$shotFile" ]; then
     mkdir -p "$root/build-windows" || exit 1
-    failureShot=$root/build-windows/wine-play-failure.png
+    shotFile=$root/build-windows/wine-play-failure.png
 fi
 case $WINEPREFIX in
     /*) ;;
@@ -49,7 +49,6 @@ export LIBGL_ALWAYS_SOFTWARE=1
 cleanupOnExit windows-wine-play
 work=$(tempFolder) || exit 1
 removeOnExit "$work"
-rm -f "$failureShot"
 # Wine keeps its server's socket in a new folder under TMPDIR and leaves
 # it there: ours goes with the rest.
 mkdir "$work/tmp"
@@ -59,17 +58,10 @@ pid=""
 atExit '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null'
 atExit 'timeout 20 wineserver -k 2>/dev/null; timeout 20 wineserver -w 2>/dev/null'
 
-fail() {
-    echo "windows-wine-play: FAILED: $*" >&2
-    if [ -f "$work/shot.xwd" ]; then
-        convert "xwd:$work/shot.xwd" "png:$failureShot" 2>/dev/null &&
-            echo "last screenshot: $failureShot" >&2
-    fi
-    exit 1
-}
-
 # Screenshots of the game's window.
 . "$root/scripts/lib/window-shots.sh"
+keepShotOnFailure "$shotFile"
+fail() { failWithShot "windows-wine-play: $*" >&2; }
 whileWaiting() {
     kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for $1: $(cat "$work/game.err")"
 }
