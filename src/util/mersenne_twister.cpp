@@ -32,3 +32,33 @@ void MersenneTwister::reload()
         state[i] = state[i - 227] ^ twist(state[i], state[i + 1]);
     state[623] = state[396] ^ twist(state[623], state[0]);
 }
+
+// Between regenerations left + nextWord is 625; at left 1 the next draw
+// regenerates and rewinds nextWord, so its value does not matter.
+MersenneState MersenneTwister::saveState() const
+{
+    MersenneState s;
+    for (int i = 0; i < 624; i++)
+        s.words[i] = state[i];
+    s.left = left;
+    return s;
+}
+
+int MersenneTwister::restoreState(const MersenneState& s)
+{
+    if (s.left < 1 || s.left > 624)
+        return 0;
+    for (int i = 0; i < 624; i++)
+        state[i] = s.words[i];
+    left = s.left;
+    nextWord = left == 1 ? 0 : 625 - left;
+    return 1;
+}
+
+void MersenneTwister::fillState(const std::uint32_t words[624])
+{
+    for (int i = 0; i < 624; i++)
+        state[i] = words[i];
+    left = 1;
+    nextWord = 0;
+}
