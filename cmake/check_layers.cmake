@@ -7,6 +7,8 @@ cmake_minimum_required(VERSION 3.25)
 #   src/render         -> render, util, platform
 #   src/game           -> game, util             (no SDL, no GL)
 #   src/util           -> util                   (no SDL, no GL)
+#   src/protocol       -> protocol, game, util   (no SDL, no GL)
+#   src/server         -> server, protocol, game, util (no SDL, no GL)
 #   src/platform, the rest -> platform
 #   tools/sim          -> game, util and its own headers (no SDL, no GL)
 #   tools/datagen      -> game, util and its own headers
@@ -28,11 +30,13 @@ set(allowed_screens screens render game util platform)
 set(allowed_render render util platform)
 set(allowed_game game util)
 set(allowed_util util)
+set(allowed_protocol protocol game util)
+set(allowed_server server protocol game util)
 set(allowed_platform platform)
 set(allowed_sim game util)
 set(allowed_datagen game util)
-set(no_window game util sim)
-set(layers app screens render game util platform)
+set(no_window game util protocol server sim)
+set(layers app screens render game util platform protocol server)
 
 # The layer of a path below src/ ("platform/main_loop.h", "render/draw.h"),
 # empty when its first folder is none of src/'s.
@@ -64,7 +68,7 @@ function(layer_names out)
     set(${out} ${joined} PARENT_SCOPE)
 endfunction()
 
-set(folders src/app src/screens src/render src/game src/util src/platform tools/sim tools/datagen)
+set(folders src/app src/screens src/render src/game src/util src/platform src/protocol src/server tools/sim tools/datagen)
 set(broken "")
 foreach(folder IN LISTS folders)
     file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}

@@ -19,8 +19,8 @@
 // Restoring counts as a change of the match (noteMatchChange), so nothing
 // the rules kept from the last live match is taken for this one's.
 struct MatchSnapshot {
-    Player players[SEAT_COUNT];
-    MatchState match;
+    Player players[SEAT_COUNT] = {};
+    MatchState match = {};
     MersenneTwister deckRng{ 5489 };
 };
 

@@ -131,6 +131,14 @@ struct TextReader {
 
 static const char formatWord[] = "vantrel-match";
 
+// How long before `now` a time of the match was; a time that lies ahead
+// (only a clock gone wrong) counts as just now.
+static int ageAt(int now, int time)
+{
+    const int age = ticksSince(now, time);
+    return age < 0 ? 0 : age;
+}
+
 std::string snapshotToText(const MatchSnapshot& s, int now)
 {
     const MatchState& m = s.match;
@@ -138,7 +146,7 @@ std::string snapshotToText(const MatchSnapshot& s, int now)
     w.text = formatWord;
     w.number(MATCH_TEXT_FORMAT);
     w.number(m.phase);
-    w.number(ticksSince(now, m.phaseStartTime));
+    w.number(ageAt(now, m.phaseStartTime));
     w.number(m.currentPlayer);
     w.number(m.selectedHandSlot);
     for (int v : m.hand)
@@ -153,7 +161,7 @@ std::string snapshotToText(const MatchSnapshot& s, int now)
     w.number(m.passCount);
     w.number(m.winner);
     w.number(messageNumber(m.message));
-    w.number(ticksSince(now, m.messageTime));
+    w.number(ageAt(now, m.messageTime));
     for (const Player& p : s.players) {
         w.number(p.node);
         w.hex(p.colour);
