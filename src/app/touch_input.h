@@ -29,8 +29,11 @@ enum TouchPhase { TouchStart, TouchMove, TouchEnd, TouchCancel };
 // Queues one touch of `finger` (any number naming it while it is down) at
 // pixel (x, y) of the game's drawing buffer. `reach` is how far, in those
 // pixels, a fingertip covers: a destination that near counts as under the
-// finger. A full queue drops the event; a slide that has not been played
-// yet is overwritten by the next one.
+// finger. The touch keeps the drawing buffer's size as it is now, the size
+// the page measured it in. A slide of a finger that has not been played
+// yet is overwritten by the finger's next one; a full queue gives up a
+// slide or a finger put down to make room, never a lift that a finger
+// down needs.
 void queueTouch(TouchPhase phase, int finger, int x, int y, int reach);
 
 // Plays the queued touches into `input`, in order, as above.
