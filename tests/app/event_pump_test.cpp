@@ -106,7 +106,7 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         setVideoMode(2);
         ASSERT_NO_FATAL_FAILURE(drainUntilShown());
-        input = InputState{};
+        resetInput(); // no key held, no finger down from an earlier test
         match = MatchState{};
         useManualClock(7000);
     }
