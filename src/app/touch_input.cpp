@@ -152,13 +152,18 @@ void pumpTouches()
 {
     int played = 0;
     int pressedThisPass = 0;
+    int releasedThisPass = 0;
     while (played < touchCount) {
         const QueuedTouch& touch = touchQueue[played];
         int ownsFinger = fingerIsDown && touch.finger == trackedFinger;
         if (touch.phase == TouchEnd && ownsFinger && pressedThisPass)
             break; // let a frame see the finger down first
+        if (touch.phase == TouchStart && !fingerIsDown && releasedThisPass)
+            break; // let a frame see the last finger up first
         if (touch.phase == TouchStart && !fingerIsDown)
             pressedThisPass = 1;
+        if ((touch.phase == TouchEnd || touch.phase == TouchCancel) && ownsFinger)
+            releasedThisPass = 1;
         playTouch(touch);
         played++;
     }

@@ -23,6 +23,9 @@
 // A tap is usually down and up between two passes of the loop; the lift
 // is then held back to the next pass, so that a frame sees the finger down
 // (a menu button acts only on a release that follows a press it saw).
+// Likewise a finger put down in the pass that let the last one go waits
+// for the next pass, so that a frame sees the release (a second tap, or a
+// finger taking over from one cancelled).
 
 enum TouchPhase { TouchStart, TouchMove, TouchEnd, TouchCancel };
 

@@ -59,7 +59,9 @@ TEST_F(Touch, AFingerDownHighlightsItsLiftActs)
 }
 
 // Down and up between two passes of the loop: the lift waits for the next
-// pass, so a frame sees the finger down (a menu button needs that).
+// pass, so a frame sees the finger down, and the next tap waits for the
+// pass after it, so a frame sees the first one lifted (a menu button needs
+// both).
 TEST_F(Touch, ATapIsSeenDownByOnePassAndLiftedInTheNext)
 {
     match.phase = Menu;
@@ -70,7 +72,7 @@ TEST_F(Touch, ATapIsSeenDownByOnePassAndLiftedInTheNext)
 
     const struct {
         int down, x, y;
-    } passes[] = { { 1, 320, 170 }, { 1, 320, 420 }, { 0, 320, 420 }, { 0, 320, 420 } };
+    } passes[] = { { 1, 320, 170 }, { 0, 320, 170 }, { 1, 320, 420 }, { 0, 320, 420 }, { 0, 320, 420 } };
     for (const auto& p : passes) {
         pumpTouches();
         EXPECT_EQ(input.mouseDown, p.down);
@@ -201,7 +203,7 @@ TEST_F(Touch, NoFloodLosesTheLiftOfTheFingerDown)
             touch(TouchStart, 1, 600, 160);
             touch(TouchEnd, 1, 600, 160);
         }
-        for (int pass = 0; pass < 300; pass++) // one tap a pass
+        for (int pass = 0; pass < 600; pass++) // two passes a tap
             pumpTouches();
         EXPECT_EQ(input.mouseDown, 0) << "lift first " << liftFirst;
         EXPECT_EQ(match.phase, PickDestination) << "lift first " << liftFirst;
