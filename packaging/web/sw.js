@@ -35,11 +35,18 @@ self.addEventListener("install", function (event) {
 });
 
 // A new build takes over once no page of the older one is open (a page
-// runs on the files it started with), and then removes the older caches.
+// runs on the files it started with), and then removes the caches of the
+// builds before it. The browser lists caches in the order they were made,
+// and each build makes its own as it installs, after every build before
+// it: those listed before this build's are older (with its own missing,
+// none is known to be). One listed after it is a newer build's, deployed
+// close behind this one and perhaps being filled right now; it takes over
+// in turn and needs its files then.
 self.addEventListener("activate", function (event) {
   event.waitUntil(caches.keys().then(function (names) {
-    return Promise.all(names.filter(function (name) {
-      return name.indexOf(prefix) === 0 && name !== cacheName;
+    var older = names.slice(0, Math.max(0, names.indexOf(cacheName)));
+    return Promise.all(older.filter(function (name) {
+      return name.indexOf(prefix) === 0;
     }).map(function (name) { return caches.delete(name); }));
   }).then(function () { return self.clients.claim(); }));
 });

@@ -72,6 +72,13 @@ static void pressKey(const SDL_keysym& keysym)
     input.keyMod = keysym.mod;
 }
 
+void resetInput()
+{
+    input = InputState{};
+    std::memset(keyHeld, 0, sizeof keyHeld);
+    resetTouches();
+}
+
 static void releaseKey(int key)
 {
     if (key >= 0 && key < SDLK_LAST)

@@ -29,6 +29,11 @@ PointerPosition mapPointer(int pixelX, int pixelY, int width, int height);
 void pumpEvents();
 void handleEvent(const SDL_Event& event);
 
+// Forgets what the input knew: the input state, the keys held down and the
+// fingers (a new window, a test). A key held across a reset counts as
+// pressed anew.
+void resetInput();
+
 // A released key. Only Escape does anything: it quits from the menu,
 // leaves a match for the results (somebody finished) or the menu, and
 // leaves the results for the menu when nobody finished.

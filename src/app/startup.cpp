@@ -77,6 +77,7 @@ void startGame(int argumentCount)
     gameFont.load("data/vera24.fnt");
     SDL_WM_SetCaption(gameCaption, nullptr);
     SDL_ShowCursor(SDL_DISABLE);
+    resetInput();
     setPhase(Menu);
 }
 

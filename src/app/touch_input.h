@@ -23,14 +23,20 @@
 // A tap is usually down and up between two passes of the loop; the lift
 // is then held back to the next pass, so that a frame sees the finger down
 // (a menu button acts only on a release that follows a press it saw).
+// Likewise a finger put down in the pass that let the last one go waits
+// for the next pass, so that a frame sees the release (a second tap, or a
+// finger taking over from one cancelled).
 
 enum TouchPhase { TouchStart, TouchMove, TouchEnd, TouchCancel };
 
 // Queues one touch of `finger` (any number naming it while it is down) at
 // pixel (x, y) of the game's drawing buffer. `reach` is how far, in those
 // pixels, a fingertip covers: a destination that near counts as under the
-// finger. A full queue drops the event; a slide that has not been played
-// yet is overwritten by the next one.
+// finger. The touch keeps the drawing buffer's size as it is now, the size
+// the page measured it in. A slide of a finger that has not been played
+// yet is overwritten by the finger's next one; a full queue gives up a
+// slide or a finger put down to make room, never a lift that a finger
+// down needs.
 void queueTouch(TouchPhase phase, int finger, int x, int y, int reach);
 
 // Plays the queued touches into `input`, in order, as above.

@@ -3,11 +3,16 @@
 #include "game/board.h"
 #include "game/match_state.h"
 
+#include <climits>
 #include <cstdint>
 
 int raceScore(int player)
 {
     const Player& p = players[player];
+    // A car off the board (a test may leave one there) is in no race: it
+    // trails every car on the board, at any lap.
+    if (p.node < 0 || p.node >= BOARD_NODE_COUNT)
+        return INT_MIN;
     return (p.lap + 1) * 100 - nodeDistance[p.node];
 }
 
@@ -309,12 +314,13 @@ int isCardPlayable(int deckIndex)
         return 0;
     const Player& p = players[match.currentPlayer];
     int value = p.deck[deckIndex];
+    // A car off the board goes nowhere, whoever leads.
+    if (p.node == -1 || value <= 0)
+        return 0;
     // The car in the lead may not play a 6.
     if (value == 6 && isInLead(match.currentPlayer))
         return 0;
     // The whole search, not one stopped at the first node: the computer
     // asks for the same list a moment later.
-    if (p.node == -1 || value <= 0)
-        return 0;
     return search(value, p.node).count > 0 ? 1 : 0;
 }

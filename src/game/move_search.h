@@ -5,6 +5,7 @@
 // in `match`.
 
 // (lap + 1) * 100 - steps still to go to the line: higher is farther ahead.
+// A car off the board scores below every car on it.
 int raceScore(int player);
 
 // Lists in match.destinations the nodes exactly `steps` links ahead of

@@ -106,12 +106,15 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         setVideoMode(2);
         ASSERT_NO_FATAL_FAILURE(drainUntilShown());
-        input = InputState{};
+        resetInput(); // no key held, no finger down from an earlier test
         match = MatchState{};
         useManualClock(7000);
     }
     void TearDown() override { SDL_Quit(); }
 };
+
+// The tests that end the program (in a process of their own).
+using EventPumpDeathTest = EventPump;
 
 TEST_F(EventPump, EscapeActsOnReleaseOnly)
 {
@@ -183,7 +186,7 @@ TEST_F(EventPump, OtherKeysAreOnlyRemembered)
     EXPECT_EQ(input.keyMod, KMOD_LSHIFT);
 }
 
-TEST_F(EventPump, EscapeOnTheMenuQuits)
+TEST_F(EventPumpDeathTest, EscapeOnTheMenuQuits)
 {
     EXPECT_EXIT(
         {
@@ -197,7 +200,7 @@ TEST_F(EventPump, EscapeOnTheMenuQuits)
 // before each wrap of the clock (past 2^31 ms the int turns negative, past
 // 2^32 ms the ticks start again at 0): it plays on across the wrap, Escape
 // returns to the menu and Escape there ends the game with status 0.
-TEST_F(EventPump, AcrossTheClockWrapsAMatchPlaysOnAndEscapeQuits)
+TEST_F(EventPumpDeathTest, AcrossTheClockWrapsAMatchPlaysOnAndEscapeQuits)
 {
     for (int start : { 2147483647 - 3000, -3000 }) {
         EXPECT_EXIT(
@@ -227,7 +230,7 @@ TEST_F(EventPump, AcrossTheClockWrapsAMatchPlaysOnAndEscapeQuits)
     }
 }
 
-TEST_F(EventPump, TheCloseRequestQuits)
+TEST_F(EventPumpDeathTest, TheCloseRequestQuits)
 {
     EXPECT_EXIT(
         {

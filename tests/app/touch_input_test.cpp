@@ -59,7 +59,9 @@ TEST_F(Touch, AFingerDownHighlightsItsLiftActs)
 }
 
 // Down and up between two passes of the loop: the lift waits for the next
-// pass, so a frame sees the finger down (a menu button needs that).
+// pass, so a frame sees the finger down, and the next tap waits for the
+// pass after it, so a frame sees the first one lifted (a menu button needs
+// both).
 TEST_F(Touch, ATapIsSeenDownByOnePassAndLiftedInTheNext)
 {
     match.phase = Menu;
@@ -70,7 +72,7 @@ TEST_F(Touch, ATapIsSeenDownByOnePassAndLiftedInTheNext)
 
     const struct {
         int down, x, y;
-    } passes[] = { { 1, 320, 170 }, { 1, 320, 420 }, { 0, 320, 420 }, { 0, 320, 420 } };
+    } passes[] = { { 1, 320, 170 }, { 0, 320, 170 }, { 1, 320, 420 }, { 0, 320, 420 }, { 0, 320, 420 } };
     for (const auto& p : passes) {
         pumpTouches();
         EXPECT_EQ(input.mouseDown, p.down);
@@ -135,6 +137,105 @@ TEST_F(Touch, SlidesAreMergedAndTheLiftStillCounts)
     pumpTouches();
     EXPECT_EQ(match.phase, PickDestination);
     EXPECT_EQ(match.selectedHandSlot, 1);
+}
+
+// However the queue fills between two passes (a stalled loop), before the
+// lift of the finger that is down and after it, that lift is never lost:
+// the card under it is picked, the button let go, and the next finger down
+// is the one that plays.
+TEST_F(Touch, NoFloodLosesTheLiftOfTheFingerDown)
+{
+    const struct {
+        const char* what;
+        void (*flood)();
+    } floods[] = {
+        { "two fingers sliding by turns", [] {
+             touch(TouchStart, 2, 200, 300);
+             for (int k = 0; k < 2000; k++)
+                 touch(TouchMove, 1 + k % 2, 200 + k % 300, 300);
+         } },
+        { "taps of other fingers", [] {
+             for (int k = 0; k < 400; k++) {
+                 touch(TouchStart, 100 + k, 600, 400); // below the cards
+                 touch(TouchEnd, 100 + k, 600, 400);
+             }
+         } },
+        { "lifts of fingers never put down", [] {
+             for (int k = 0; k < 400; k++)
+                 touch(TouchEnd, 100 + k, 600, 400);
+         } },
+    };
+    for (const auto& f : floods) {
+        SetUp();
+        touch(TouchStart, 1, 200, 300);
+        pumpTouches();
+        f.flood();
+        touch(TouchEnd, 1, 600, 160); // on the third card
+        for (int k = 0; k < 400; k++) // then lifts of fingers never put down
+            touch(TouchEnd, 1000 + k, 600, 400);
+        for (int pass = 0; pass < 3; pass++)
+            pumpTouches();
+        EXPECT_EQ(input.mouseDown, 0) << f.what;
+        EXPECT_EQ(match.phase, PickDestination) << f.what;
+        EXPECT_EQ(match.selectedHandSlot, 2) << f.what;
+
+        touch(TouchStart, 9, 100, 200);
+        pumpTouches();
+        EXPECT_EQ(input.mouseDown, 1) << f.what;
+        EXPECT_EQ(input.mouseX, 100) << f.what;
+    }
+
+    // Taps alone, each of which will be played, make room by the oldest
+    // tap going whole: a lift queued before them stays, and a tap queued
+    // after them is still played.
+    for (int liftFirst = 0; liftFirst < 2; liftFirst++) {
+        SetUp();
+        if (liftFirst) {
+            touch(TouchStart, 1, 600, 160);
+            pumpTouches();
+            touch(TouchEnd, 1, 600, 160);
+        }
+        for (int k = 0; k < 400; k++) {
+            touch(TouchStart, 100 + k, 600, 400);
+            touch(TouchEnd, 100 + k, 600, 400);
+        }
+        if (!liftFirst) {
+            touch(TouchStart, 1, 600, 160);
+            touch(TouchEnd, 1, 600, 160);
+        }
+        for (int pass = 0; pass < 600; pass++) // two passes a tap
+            pumpTouches();
+        EXPECT_EQ(input.mouseDown, 0) << "lift first " << liftFirst;
+        EXPECT_EQ(match.phase, PickDestination) << "lift first " << liftFirst;
+        EXPECT_EQ(match.selectedHandSlot, 2) << "lift first " << liftFirst;
+    }
+}
+
+// The page measures a touch in the drawing buffer as it is when the finger
+// moves; a phone turned before the next pass opens the screen again at
+// another size. The touch keeps the size it was measured in.
+TEST_F(Touch, ATouchKeepsTheScaleItWasMeasuredWith)
+{
+    touch(TouchStart, 5, 600, 100);
+    touch(TouchMove, 5, 600, 150);
+    screenWidth = 1280;
+    screenHeight = 1024;
+    pumpTouches();
+    EXPECT_EQ(input.mouseX, 600);
+    EXPECT_EQ(input.mouseY, 150);
+    EXPECT_EQ(input.fingerReach, 40);
+
+    // Lifted on the third card, measured in the new buffer (2 pixels a
+    // unit), played after the phone turned back.
+    queueTouch(TouchEnd, 5, 1200, 320, 80);
+    screenWidth = 960;
+    screenHeight = 768;
+    pumpTouches();
+    EXPECT_EQ(input.mouseDown, 0);
+    EXPECT_EQ(input.mouseX, 600);
+    EXPECT_EQ(input.mouseY, 160);
+    EXPECT_EQ(match.phase, PickDestination);
+    EXPECT_EQ(match.selectedHandSlot, 2);
 }
 
 } // namespace

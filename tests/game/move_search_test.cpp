@@ -58,6 +58,37 @@ TEST_F(RulesTest, RaceScoreAndTheLead)
     }
 }
 
+// A car off the board (-1: a test may leave one there) is in no race: it
+// trails every car on the board, so it never leads nor keeps another from
+// leading, and its own cards, a 6 included, take it nowhere.
+TEST_F(RulesTest, ACarOffTheBoardTrailsAndDoesNotMove)
+{
+    const struct {
+        int node[3];
+        int leads[3];
+    } cases[] = {
+        { { -1, -1, -1 }, { 0, 0, 0 } },
+        { { 40, -1, -1 }, { 1, 0, 0 } },
+        { { -1, 20, -1 }, { 0, 1, 0 } },
+        { { -1, 40, 20 }, { 0, 1, 0 } },
+    };
+    for (const auto& c : cases) {
+        resetMatch(c.node[0], c.node[1], c.node[2]);
+        for (int k = 0; k < 3; k++)
+            EXPECT_EQ(isInLead(k), c.leads[k]) << "seat " << k << " of " << c.node[0] << ", " << c.node[1] << ", "
+                                               << c.node[2];
+    }
+
+    for (int others : { -1, 20 }) {
+        resetMatch(-1, others, others == -1 ? -1 : 21);
+        setDeckFront(0, { 6, 2, 5 });
+        for (int slot = 0; slot < 3; slot++) {
+            EXPECT_EQ(isCardPlayable(slot), 0) << "slot " << slot << ", others on " << others;
+            EXPECT_EQ(match.destinations[0], -1);
+        }
+    }
+}
+
 TEST_F(RulesTest, LeaderMayNotPlayASix)
 {
     resetMatch(40, 20, 21);

@@ -36,6 +36,14 @@ protected:
         ASSERT_EQ(mkdir("data", 0755), 0);
         ASSERT_TRUE(writePng("data/page0.png", 64, 32, std::vector<std::uint32_t>(64 * 32, 0xFF0000FFu)));
         ASSERT_TRUE(writePng("data/page1.png", 64, 32, std::vector<std::uint32_t>(64 * 32, 0xFF00FF00u)));
+        // Run again in one process, the suite meets the texture cache as
+        // earlier tests left it: these page names cached from the folder
+        // of an earlier run, and emptied since by a reload made from
+        // another folder. Every cached picture is loaded again from here
+        // (those of other tests' folders, now gone, say so on stderr).
+        testing::internal::CaptureStderr();
+        reloadTextures();
+        testing::internal::GetCapturedStderr();
     }
     static void TearDownTestSuite()
     {
@@ -318,13 +326,20 @@ TEST_F(BitmapFontTest, PageNamesTooLongForAPathAreNotLoaded)
         for (std::size_t length : {250, 251})
             ASSERT_TRUE(writeBytes("data/" + std::string(length, c), {}));
 
-    int cached = textureCache.count;
+    // Each page is cached under its whole path (an earlier run of this test
+    // in the same process may have cached it already).
     auto fits = fontWithPages(250);
     ASSERT_EQ(fits->pageTable.pageCount, 2);
-    EXPECT_NE(fits->pageTable.pageTextures[0], 0u);
-    EXPECT_NE(fits->pageTable.pageTextures[1], 0u);
-    ASSERT_EQ(textureCache.count, cached + 2);
-    EXPECT_EQ(std::strlen(textureCache.entries[cached].path), 255u);
+    for (int page = 0; page < 2; page++) {
+        unsigned texture = fits->pageTable.pageTextures[page];
+        EXPECT_NE(texture, 0u) << "page " << page;
+        int entry = 0;
+        while (entry < textureCache.count && textureCache.entries[entry].textureName != texture)
+            entry++;
+        ASSERT_LT(entry, textureCache.count) << "page " << page << " is not cached";
+        EXPECT_EQ(std::strlen(textureCache.entries[entry].path), 255u) << "page " << page;
+    }
+    int cached = textureCache.count;
 
     testing::internal::CaptureStderr();
     auto tooLong = fontWithPages(251);
@@ -333,7 +348,7 @@ TEST_F(BitmapFontTest, PageNamesTooLongForAPathAreNotLoaded)
     EXPECT_STREQ(tooLong->pageTable.pageNames[1], std::string(251, 'b').c_str());
     EXPECT_EQ(tooLong->pageTable.pageTextures[0], 0u);
     EXPECT_EQ(tooLong->pageTable.pageTextures[1], 0u);
-    EXPECT_EQ(textureCache.count, cached + 2) << "nothing was looked up";
+    EXPECT_EQ(textureCache.count, cached) << "nothing was looked up";
     EXPECT_NE(refusals.find("page 0"), std::string::npos) << refusals;
     EXPECT_NE(refusals.find("page 1"), std::string::npos) << refusals;
 

@@ -54,7 +54,10 @@ TEST_F(MenuScreen, TabsThenEnterStartOneTwoOrThreeHumans)
     }
 }
 
-TEST_F(MenuScreen, QuitEndsTheProgramWithStatusZero)
+// It ends the program (in a process of its own).
+using MenuScreenDeathTest = MenuScreen;
+
+TEST_F(MenuScreenDeathTest, QuitEndsTheProgramWithStatusZero)
 {
     EXPECT_EXIT(
         {

@@ -1,6 +1,7 @@
 // The page offline and installable, in headless chromium: after one visit
 // the service worker keeps the game's files and the game starts and plays
-// with the web server stopped; a new build replaces the stored one whole;
+// with the web server stopped; a new build replaces the stored one whole,
+// and of two builds deployed close together the newest keeps its files;
 // a worker that cannot store the files leaves the game playing from the
 // network with nothing half-stored; a page opened from a file says how to
 // serve it. Each test has a browser context of its own (its own workers
@@ -9,6 +10,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -41,6 +43,70 @@ function copyOfBuild() {
   fs.cpSync(built, folder, { recursive: true });
   cleanups.push(() => fs.rmSync(folder, { recursive: true, force: true }));
   return folder;
+}
+
+// The next build in `folder`: another page, stamped anew as build-web.sh
+// does.
+function deployNextBuild(folder, mark) {
+  const html = path.join(folder, 'index.html');
+  fs.writeFileSync(html, fs.readFileSync(html, 'utf8').replace('</body>', `<!-- ${mark} -->\n</body>`));
+  execFileSync('python3', [path.join(root, 'scripts/lib/stamp-service-worker.py'), folder], { stdio: 'ignore' });
+}
+
+// A web server of the test's own for `folder` under /game/ (the worker's
+// scope), with a blank page at / outside that scope: a tab there can
+// deploy builds and read the caches without being a page of any build.
+// hold(file) keeps the answers for game/<file> back until release();
+// `asked` settles once such an answer is being held.
+function serveDeploys(folder) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                  '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
+  let held = null, heldAnswers = [], noteAsked = () => {};
+  const site = {};
+  const server = http.createServer((request, response) => {
+    const name = new URL(request.url, 'http://127.0.0.1').pathname;
+    if (name === '/') {
+      response.writeHead(200, { 'Content-Type': 'text/html' });
+      response.end('<!doctype html><title>deploys</title>');
+      return;
+    }
+    const file = name.startsWith('/game/') && path.join(folder, name.slice('/game/'.length) || 'index.html');
+    const answer = () => fs.readFile(file || folder, (error, bytes) => {
+      if (error) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      response.end(bytes);
+    });
+    if (held && name === `/game/${held}`) {
+      heldAnswers.push(answer);
+      noteAsked();
+    } else {
+      answer();
+    }
+  });
+  site.hold = (file) => {
+    held = file;
+    site.asked = new Promise((resolve) => { noteAsked = resolve; });
+  };
+  site.release = () => {
+    held = null;
+    for (const answer of heldAnswers.splice(0)) answer();
+  };
+  site.stop = () => new Promise((done) => {
+    server.closeAllConnections();
+    server.close(() => done());
+  });
+  return new Promise((resolve, reject) => {
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      site.url = `http://127.0.0.1:${server.address().port}/`;
+      cleanups.push(() => (server.listening ? site.stop() : undefined));
+      resolve(site);
+    });
+  });
 }
 
 async function newContext() {
@@ -164,10 +230,7 @@ test('a new build replaces the stored one whole, once no page of the old build i
   const [oldCache] = await ourCaches(first.page);
   assert.ok(oldCache, 'no cache was stored');
 
-  // The next build: another page, stamped anew as build-web.sh does.
-  const html = path.join(folder, 'index.html');
-  fs.writeFileSync(html, fs.readFileSync(html, 'utf8').replace('</body>', '<!-- the next build -->\n</body>'));
-  execFileSync('python3', [path.join(root, 'scripts/lib/stamp-service-worker.py'), folder], { stdio: 'ignore' });
+  deployNextBuild(folder, 'the next build');
 
   // The open page finds the new worker, stored whole beside the old one;
   // while the page of the old build runs, it is still served the old files.
@@ -199,6 +262,69 @@ test('a new build replaces the stored one whole, once no page of the old build i
   assert.equal(await loadGame(second.page, `${site.url}index.html`), 'running', 'offline, the new build did not start');
   assert.equal(sources['index.html'], 'worker');
   assert.ok((await second.page.content()).includes('the next build'), 'the new build\'s page was not served');
+});
+
+// Two deploys close together: the second build's worker takes over while
+// the third build's is still storing its files. The third's cache must
+// outlive that, or the newest build would play only online.
+test('two builds deployed close together: the newest keeps its files and starts with the web server stopped',
+     async () => {
+  const folder = copyOfBuild();
+  const site = await serveDeploys(folder);
+  const context = await newContext();
+  const game = await openPage(context);
+  assert.equal(await loadGame(game.page, `${site.url}game/index.html`), 'running');
+  assert.match(await installOutcome(game.page), /installed|activat/);
+  await waitForController(game.page);
+  const [first] = await ourCaches(game.page);
+
+  // The deploys are checked from a tab outside the game's folder, which
+  // keeps no build in use.
+  const deployer = await context.newPage();
+  await deployer.goto(site.url);
+  const update = () => deployer.evaluate(async () => {
+    (await navigator.serviceWorker.getRegistration('/game/')).update().catch(() => {});
+  });
+  const cachesWhen = async (check, what) => {
+    const names = await waitFor(async () => {
+      const now = await ourCaches(deployer);
+      return check(now) ? now : null;
+    }, 20000, 200);
+    assert.ok(names, `no ${what} within 20 s: the caches are ${JSON.stringify(await ourCaches(deployer))}`);
+    return names;
+  };
+
+  deployNextBuild(folder, 'the second build');
+  await update();
+  const [, second] = await cachesWhen((names) => names.length === 2, 'cache of the second build');
+  const secondWaits = await waitFor(() => deployer.evaluate(async () =>
+    (await navigator.serviceWorker.getRegistration('/game/')).waiting?.state === 'installed'), 20000, 200);
+  assert.ok(secondWaits, 'the second build\'s worker is not waiting');
+
+  // The third build's worker starts storing its files, and one of them is
+  // slow to come.
+  deployNextBuild(folder, 'the third build');
+  site.hold('vantrel.data');
+  await update();
+  await within(site.asked, 20000, 'request for the third build\'s vantrel.data');
+  const [, , third] = await cachesWhen((names) => names.length === 3, 'cache of the third build');
+
+  // The first build's page closes: the second build takes over and removes
+  // the first build's cache, and only that one.
+  await game.page.close();
+  assert.deepEqual(await cachesWhen((names) => !names.includes(first), 'removal of the first build\'s cache'),
+                   [second, third], 'the second build\'s worker removed a newer build\'s cache');
+
+  // The third build's files all come; it takes over in turn.
+  site.release();
+  assert.deepEqual(await cachesWhen((names) => names.length === 1, 'removal of the second build\'s cache'), [third]);
+  await site.stop();
+  const offline = await openPage(context);
+  const sources = recordSources(offline.page);
+  assert.equal(await loadGame(offline.page, `${site.url}game/index.html`), 'running',
+               'offline, the newest build did not start');
+  assert.equal(sources['vantrel.data'], 'worker');
+  assert.ok((await offline.page.content()).includes('the third build'), 'the newest build\'s page was not served');
 });
 
 test('opened from a file, the page says how to serve it and fetches nothing', async () => {

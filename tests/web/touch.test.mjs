@@ -209,4 +209,19 @@ describe('fingers on a phone held upright', () => {
     await page.tap('#turn-close');
     assert.equal(await shown(), false);
   });
+
+  test('a finger whose end never came holds nothing once it is off the glass: the next finger down plays', async () => {
+    await page.tap('#leave');
+    assertMenu(await waitForMenu(page));
+    // Put down on the canvas, and never lifted as far as the page hears.
+    await page.evaluate(() => {
+      const canvas = document.getElementById('game');
+      const box = canvas.getBoundingClientRect();
+      const lost = new Touch({ identifier: 4242, target: canvas, clientX: box.left + 20, clientY: box.bottom - 20 });
+      canvas.dispatchEvent(new TouchEvent('touchstart', { touches: [lost], targetTouches: [lost], changedTouches: [lost],
+                                                          bubbles: true, cancelable: true }));
+    });
+    await frames(page, 3);
+    await startByTap(page);
+  });
 });
