@@ -4,9 +4,9 @@
 
 enum { GLIDE_FADE_FRAMES = WAV_RATE * 40 / 1000 };
 
-// A car closes 1/32 of its gap every 10 ms: per sample that is the 220.5th
-// root of 31/32.
-static const double speedKeptPerFrame = std::pow(31.0 / 32.0, 1.0 / (WAV_RATE * 0.01));
+// A car closes 1/32 of its gap every 10 ms: per sample (at 22050 Hz) that
+// is the 220.5th root of 31/32.
+static const double speedKeptPerFrame = 0.9998560253389764;
 
 static MixerVoice& freeVoice(Mixer& mixer)
 {
@@ -22,7 +22,7 @@ static MixerVoice& freeVoice(Mixer& mixer)
 
 static void start(Mixer& mixer, const SoundClip& clip, float gain, int glide, int frames)
 {
-    if (mixer.muted || clip.samples.empty())
+    if (mixer.muted || clip.length == 0)
         return;
     MixerVoice& v = freeVoice(mixer);
     v.clip = &clip;
@@ -70,14 +70,13 @@ float softLimit(float x)
 // One sample of a one-shot voice, or 0 once it has ended (and then frees it).
 static float oneShotSample(MixerVoice& v)
 {
-    const std::vector<short>& s = v.clip->samples;
-    std::size_t i = static_cast<std::size_t>(v.position);
-    if (i >= s.size()) {
+    int i = static_cast<int>(v.position);
+    if (i >= v.clip->length) {
         v.clip = nullptr;
         return 0;
     }
     v.position += 1;
-    return s[i] * v.gain;
+    return v.clip->samples[i] * v.gain;
 }
 
 // One sample of a glide: the loop read at the car's pitch, between two
@@ -88,10 +87,10 @@ static float glideSample(MixerVoice& v)
         v.clip = nullptr;
         return 0;
     }
-    const std::vector<short>& s = v.clip->samples;
-    const std::size_t n = s.size();
-    std::size_t i = static_cast<std::size_t>(v.position);
-    float between = static_cast<float>(v.position - static_cast<double>(i));
+    const short* s = v.clip->samples;
+    const int n = v.clip->length;
+    int i = static_cast<int>(v.position);
+    float between = static_cast<float>(v.position - i);
     float here = s[i];
     float next = s[i + 1 < n ? i + 1 : 0];
     float level = std::sqrt(v.speed) * v.gain;
@@ -99,8 +98,8 @@ static float glideSample(MixerVoice& v)
         level *= static_cast<float>(v.framesLeft) / GLIDE_FADE_FRAMES;
 
     v.position += 0.7 + 0.3 * v.speed;
-    if (v.position >= static_cast<double>(n))
-        v.position -= static_cast<double>(n);
+    if (v.position >= n)
+        v.position -= n;
     v.speed = static_cast<float>(v.speed * speedKeptPerFrame);
     v.framesLeft--;
     return (here + (next - here) * between) * level;

@@ -7,19 +7,19 @@
 #include "util/settings.h"
 
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
 
 // 512 frames at 22050 Hz: the output asks for 23 ms at a time.
 enum { OUTPUT_FRAMES = 512 };
 // A file of the longest sound with room for a few chunks besides.
-static const std::size_t LONGEST_FILE = 44 + 2 * WAV_LONGEST + 4096;
+static const long LONGEST_FILE = 44 + 2L * WAV_LONGEST + 4096;
 
 static const char* const soundFiles[GAME_SOUND_COUNT] = {
     "data/button.wav", "data/card.wav", "data/glide.wav",  "data/lap.wav",
     "data/fillup.wav", "data/pass.wav", "data/finish.wav", "data/nobody.wav",
 };
 
-static SoundClip clips[GAME_SOUND_COUNT];
+static SoundClip clips[GAME_SOUND_COUNT]; // kept for the whole run
 static Mixer mixer;
 static int outputOpen;
 static int soundOn = 1;
@@ -32,26 +32,27 @@ static void fill(short* samples, int frames)
 // Reads one sound file whole; names it on stderr when it cannot be used.
 static void loadClip(const char* path, SoundClip& clip)
 {
-    clip.samples.clear();
+    clearSoundClip(clip);
     const char* failure = nullptr;
     std::FILE* file = openRegularFile(path, &failure);
     if (file == nullptr) {
         std::fprintf(stderr, "%s: %s\n", path, failure);
         return;
     }
-    std::vector<unsigned char> bytes;
-    unsigned char chunk[8192];
-    std::size_t got;
-    while (bytes.size() <= LONGEST_FILE && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
+    long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    unsigned char* bytes = nullptr;
+    if (size >= 0 && size <= LONGEST_FILE && std::fseek(file, 0, SEEK_SET) == 0)
+        bytes = static_cast<unsigned char*>(std::malloc(size > 0 ? static_cast<std::size_t>(size) : 1));
+    std::size_t got = bytes != nullptr ? std::fread(bytes, 1, static_cast<std::size_t>(size), file) : 0;
     int readError = std::ferror(file);
     std::fclose(file);
-    if (readError)
-        std::fprintf(stderr, "%s: the file cannot be read\n", path);
-    else if (bytes.size() > LONGEST_FILE)
+    if (size > LONGEST_FILE)
         std::fprintf(stderr, "%s: longer than ten seconds\n", path);
-    else if (!decodeWav(bytes.data(), bytes.size(), clip, &failure))
+    else if (bytes == nullptr || readError)
+        std::fprintf(stderr, "%s: the file cannot be read\n", path);
+    else if (!decodeWav(bytes, got, clip, &failure))
         std::fprintf(stderr, "%s: %s\n", path, failure);
+    std::free(bytes);
 }
 
 void startSound()
@@ -78,6 +79,8 @@ void stopSound()
         return;
     closeAudioOutput();
     outputOpen = 0;
+    for (SoundClip& clip : clips)
+        clearSoundClip(clip);
 }
 
 void playSound(GameSound sound)

@@ -1,6 +1,7 @@
 #include "audio/wav_file.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 static std::uint32_t read32(const unsigned char* p)
@@ -14,16 +15,23 @@ static unsigned read16(const unsigned char* p)
     return static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8;
 }
 
+void clearSoundClip(SoundClip& clip)
+{
+    std::free(clip.samples);
+    clip.samples = nullptr;
+    clip.length = 0;
+}
+
 static int refuse(SoundClip& clip, const char** failure, const char* why)
 {
-    clip.samples.clear();
+    clearSoundClip(clip);
     *failure = why;
     return 0;
 }
 
 int decodeWav(const unsigned char* bytes, std::size_t size, SoundClip& clip, const char** failure)
 {
-    clip.samples.clear();
+    clearSoundClip(clip);
     if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
         return refuse(clip, failure, "not a WAV file");
     if (read32(bytes + 4) > size - 8)
@@ -51,7 +59,10 @@ int decodeWav(const unsigned char* bytes, std::size_t size, SoundClip& clip, con
                 return refuse(clip, failure, "no samples");
             if (count > static_cast<std::size_t>(WAV_LONGEST))
                 return refuse(clip, failure, "longer than ten seconds");
-            clip.samples.resize(count);
+            clip.samples = static_cast<short*>(std::malloc(count * sizeof(short)));
+            if (clip.samples == nullptr)
+                return refuse(clip, failure, "out of memory");
+            clip.length = static_cast<int>(count);
             for (std::size_t i = 0; i < count; i++)
                 clip.samples[i] = static_cast<short>(static_cast<std::int16_t>(read16(body + 2 * i)));
             return 1;

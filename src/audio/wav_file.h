@@ -1,6 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <vector>
 
 // The game's sounds are WAV files of one kind only, the kind our data tools
 // write: 16-bit PCM, one channel, 22050 samples a second. Anything else is
@@ -15,12 +14,17 @@
 const int WAV_RATE = 22050;
 const int WAV_LONGEST = 10 * WAV_RATE; // ten seconds: no sound of the game is near
 
+// One sound's samples, from std::malloc (the clip owns them).
 struct SoundClip {
-    std::vector<short> samples;
+    short* samples; // null when empty
+    int length;
 };
 
-// Decodes `size` bytes. Returns 1 with the samples in clip, or 0 with
-// clip empty and the reason in *failure ("not a WAV file", "cut short",
-// "not 16-bit mono PCM at 22050 Hz", "longer than ten seconds", "no
-// samples").
+// Frees the samples; the clip is empty after.
+void clearSoundClip(SoundClip& clip);
+
+// Decodes `size` bytes into clip (emptied first). Returns 1 with the
+// samples, or 0 with clip empty and the reason in *failure ("not a WAV
+// file", "cut short", "not 16-bit mono PCM at 22050 Hz", "longer than ten
+// seconds", "no samples", "out of memory").
 int decodeWav(const unsigned char* bytes, std::size_t size, SoundClip& clip, const char** failure);

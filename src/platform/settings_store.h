@@ -1,5 +1,4 @@
 #pragma once
-#include <string>
 
 // Where the game keeps its settings between runs: the whole text of the
 // one settings file (util/settings.h reads and writes its lines). The
@@ -16,15 +15,15 @@
 // settings or the new ones, never half of either. The folders are made as
 // needed.
 
-// The text kept (at most 64 KiB of it). 0, with text empty, when nothing
-// is kept yet or it cannot be read.
-int readSettingsText(std::string& text);
+// Reads at most `size` bytes of what is kept into text; returns how many,
+// or -1 when nothing is kept yet or it cannot be read.
+int readSettingsText(char* text, int size);
 
-// Keeps `text` in place of what was kept. 1 when done; 0 with one line on
-// standard error naming the file and the reason.
-int writeSettingsText(const std::string& text);
+// Keeps `length` bytes of text in place of what was kept. 1 when done; 0
+// with one line on standard error naming the file and the reason.
+int writeSettingsText(const char* text, int length);
 
 // The file's path as the messages name it (UTF-8); empty when there is no
 // folder for it (no HOME, no APPDATA). A page's storage has no path: the
 // storage's key.
-std::string settingsLocation();
+const char* settingsLocation();

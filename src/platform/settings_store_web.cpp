@@ -7,47 +7,36 @@
 // The browser may refuse the storage (a private window, storage switched
 // off): then nothing is kept and nothing is read.
 
-int readSettingsText(std::string& text)
+int readSettingsText(char* text, int size)
 {
-    text.clear();
-    int length = EM_ASM_INT({
+    return EM_ASM_INT({
         try {
             var kept = localStorage.getItem("vantrel.settings");
-            return kept === null ? -1 : lengthBytesUTF8(kept);
+            if (kept === null)
+                return -1;
+            return stringToUTF8(kept, $0, $1);
         } catch (e) {
             return -1;
         }
-    });
-    if (length < 0 || length > 65536)
-        return 0;
-    text.resize(static_cast<size_t>(length) + 1);
-    EM_ASM({
-        try {
-            stringToUTF8(localStorage.getItem("vantrel.settings") || "", $0, $1);
-        } catch (e) {
-            HEAPU8[$0] = 0;
-        }
-    }, &text[0], length + 1);
-    text.resize(std::char_traits<char>::length(text.c_str()));
-    return 1;
+    }, text, size);
 }
 
-int writeSettingsText(const std::string& text)
+int writeSettingsText(const char* text, int length)
 {
     int kept = EM_ASM_INT({
         try {
-            localStorage.setItem("vantrel.settings", UTF8ToString($0));
+            localStorage.setItem("vantrel.settings", UTF8ToString($0, $1));
             return 1;
         } catch (e) {
             return 0;
         }
-    }, text.c_str());
+    }, text, length);
     if (!kept)
         std::fprintf(stderr, "The settings cannot be kept: the browser refuses its local storage\n");
     return kept;
 }
 
-std::string settingsLocation()
+const char* settingsLocation()
 {
     return "vantrel.settings";
 }

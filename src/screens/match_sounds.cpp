@@ -46,33 +46,51 @@ static void hear()
     heard.chosenSlot = match.phase == PickDestination ? match.selectedHandSlot : -1;
 }
 
-static void soundCar(int seat)
+static void add(HeardSound sounds[], int& count, GameSound sound, int milliseconds = 0)
+{
+    if (count < MOST_SOUNDS_IN_A_PASS)
+        sounds[count++] = HeardSound{ sound, milliseconds };
+}
+
+static void hearCar(int seat, HeardSound sounds[], int& count)
 {
     const Player& p = players[seat];
     const HeardCar& was = heard.cars[seat];
     if (p.node != was.node) {
         const BoardNode& n = boardNodes[p.node];
-        playGlide(glideMilliseconds(std::fabs(n.x - p.x) + std::fabs(n.y - p.y)));
+        add(sounds, count, SoundGlide, glideMilliseconds(std::fabs(n.x - p.x) + std::fabs(n.y - p.y)));
     }
     if (p.lap > was.lap) {
         int first = p.lap == FINAL_LAP && heard.winner == 0 && match.winner == seat + 1;
-        playSound(first ? SoundFinish : SoundLap);
+        add(sounds, count, first ? SoundFinish : SoundLap);
     }
     if (p.refuelled && !was.refuelled)
-        playSound(SoundFillUp);
+        add(sounds, count, SoundFillUp);
+}
+
+int hearMatch(HeardSound sounds[MOST_SOUNDS_IN_A_PASS])
+{
+    int count = 0;
+    if (heard.inMatch) {
+        if (match.phase == PickDestination && match.selectedHandSlot != heard.chosenSlot)
+            add(sounds, count, SoundCard);
+        for (int s = 0; s < SEAT_COUNT; s++)
+            hearCar(s, sounds, count);
+        if (match.passCount > heard.passCount)
+            add(sounds, count, match.phase == GameOver && match.winner == 0 ? SoundNobody : SoundPass);
+    }
+    hear();
+    return count;
 }
 
 void followMatchSounds()
 {
-    if (!heard.inMatch) {
-        hear();
-        return;
+    HeardSound sounds[MOST_SOUNDS_IN_A_PASS];
+    int count = hearMatch(sounds);
+    for (int k = 0; k < count; k++) {
+        if (sounds[k].sound == SoundGlide)
+            playGlide(sounds[k].milliseconds);
+        else
+            playSound(sounds[k].sound);
     }
-    if (match.phase == PickDestination && match.selectedHandSlot != heard.chosenSlot)
-        playSound(SoundCard);
-    for (int s = 0; s < SEAT_COUNT; s++)
-        soundCar(s);
-    if (match.passCount > heard.passCount)
-        playSound(match.phase == GameOver && match.winner == 0 ? SoundNobody : SoundPass);
-    hear();
 }

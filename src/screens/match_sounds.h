@@ -1,4 +1,5 @@
 #pragma once
+#include "audio/sound.h"
 
 // What a match sounds like. After every pass of the main loop the match is
 // compared with the one heard after the pass before, and each change plays
@@ -24,6 +25,18 @@
 // It reads the match and changes nothing: with the sound off, or with no
 // sound card, the game plays exactly as without it.
 void followMatchSounds();
+
+// One sound of a pass: for SoundGlide, the glide's length.
+struct HeardSound {
+    GameSound sound;
+    int milliseconds;
+};
+enum { MOST_SOUNDS_IN_A_PASS = 16 };
+
+// What followMatchSounds plays: the sounds of the changes since the last
+// call, in the order of the table (the cars by seat), into `sounds`.
+// Returns how many; remembers the match as it stands now.
+int hearMatch(HeardSound sounds[MOST_SOUNDS_IN_A_PASS]);
 
 // How long a car `gap` units from its node glides on screen: the 10 ms
 // steps (each closes 1/32 of the gap, car_motion.h) until less than two

@@ -1,100 +1,128 @@
 #include "util/settings.h"
 
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 
 Settings settings;
 
 static SettingsReader storeRead;
 static SettingsWriter storeWrite;
 
-static int isKey(const std::string& key)
+// 1 for a key of 1 to 31 characters a-z 0-9 . _ -
+static int isKey(const char* key, int length)
 {
-    if (key.empty())
+    if (length < 1 || length >= SETTING_KEY_SIZE)
         return 0;
-    for (char c : key)
+    for (int k = 0; k < length; k++) {
+        char c = key[k];
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-'))
             return 0;
+    }
     return 1;
 }
 
-static Setting* find(Settings& s, const std::string& key)
+static int isValue(const char* value, int length)
 {
-    for (Setting& line : s.lines)
-        if (line.key == key)
-            return &line;
+    return length < SETTING_VALUE_SIZE && std::memchr(value, '\n', length) == nullptr &&
+           std::memchr(value, '\r', length) == nullptr && std::memchr(value, '\0', length) == nullptr;
+}
+
+static Setting* find(Settings& s, const char* key, int keyLength)
+{
+    for (int k = 0; k < s.count; k++)
+        if (std::strncmp(s.lines[k].key, key, keyLength) == 0 && s.lines[k].key[keyLength] == '\0')
+            return &s.lines[k];
     return nullptr;
 }
 
-static void put(Settings& s, const std::string& key, const std::string& value)
+// Sets a checked key and value; 0 when every line is taken.
+static int put(Settings& s, const char* key, int keyLength, const char* value, int valueLength)
 {
-    if (Setting* line = find(s, key))
-        line->value = value;
-    else
-        s.lines.push_back(Setting{ key, value });
+    Setting* line = find(s, key, keyLength);
+    if (line == nullptr) {
+        if (s.count == SETTINGS_MOST)
+            return 0;
+        line = &s.lines[s.count++];
+        std::memcpy(line->key, key, keyLength);
+        line->key[keyLength] = '\0';
+    }
+    std::memcpy(line->value, value, valueLength);
+    line->value[valueLength] = '\0';
+    return 1;
 }
 
 int settingInt(const char* key, int fallback, int low, int high)
 {
-    Setting* line = find(settings, key);
-    if (line == nullptr || line->value.empty() || line->value.size() > 11)
+    Setting* line = find(settings, key, static_cast<int>(std::strlen(key)));
+    if (line == nullptr)
         return fallback;
-    const char* text = line->value.c_str();
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    // Digits only, with an optional minus: strtol alone would take
-    // " 7", "+7" or "7abc".
-    if (*end != '\0' || !(text[0] == '-' || (text[0] >= '0' && text[0] <= '9')))
+    // An optional minus and up to ten digits, nothing else.
+    const char* digits = line->value[0] == '-' ? line->value + 1 : line->value;
+    int count = static_cast<int>(std::strlen(digits));
+    if (count == 0 || count > 10)
         return fallback;
+    long long value = 0;
+    for (int k = 0; k < count; k++) {
+        if (digits[k] < '0' || digits[k] > '9')
+            return fallback;
+        value = value * 10 + (digits[k] - '0');
+    }
+    if (digits != line->value)
+        value = -value;
     return value >= low && value <= high ? static_cast<int>(value) : fallback;
 }
 
 void setSettingInt(const char* key, int value)
 {
-    setSettingText(key, std::to_string(value));
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    setSettingText(key, text);
 }
 
-std::string settingText(const char* key, const char* fallback)
+const char* settingText(const char* key, const char* fallback)
 {
-    Setting* line = find(settings, key);
-    return line != nullptr ? line->value : std::string(fallback);
+    Setting* line = find(settings, key, static_cast<int>(std::strlen(key)));
+    return line != nullptr ? line->value : fallback;
 }
 
-int setSettingText(const char* key, const std::string& value)
+int setSettingText(const char* key, const char* value)
 {
-    if (!isKey(key) || value.find_first_of("\r\n") != std::string::npos)
+    int keyLength = static_cast<int>(std::strlen(key));
+    int valueLength = static_cast<int>(std::strlen(value));
+    if (!isKey(key, keyLength) || !isValue(value, valueLength))
         return 0;
-    put(settings, key, value);
-    return 1;
+    return put(settings, key, keyLength, value, valueLength);
 }
 
-Settings parseSettings(const std::string& text)
+void parseSettings(const char* text, int length, Settings& s)
 {
-    Settings s;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::size_t equals = line.find('=');
-        if (equals == std::string::npos)
+    s.count = 0;
+    int at = 0;
+    while (at < length) {
+        const char* line = text + at;
+        const char* newline = static_cast<const char*>(std::memchr(line, '\n', length - at));
+        int lineLength = newline != nullptr ? static_cast<int>(newline - line) : length - at;
+        at += lineLength + 1;
+        if (lineLength > 0 && line[lineLength - 1] == '\r')
+            lineLength--;
+        const char* equals = static_cast<const char*>(std::memchr(line, '=', lineLength));
+        if (equals == nullptr)
             continue;
-        std::string key = line.substr(0, equals);
-        if (isKey(key))
-            put(s, key, line.substr(equals + 1));
+        int keyLength = static_cast<int>(equals - line);
+        const char* value = equals + 1;
+        int valueLength = lineLength - keyLength - 1;
+        if (isKey(line, keyLength) && isValue(value, valueLength))
+            put(s, line, keyLength, value, valueLength);
     }
-    return s;
 }
 
-std::string formatSettings(const Settings& s)
+int formatSettings(const Settings& s, char text[SETTINGS_TEXT_SIZE])
 {
-    std::string text;
-    for (const Setting& line : s.lines)
-        text += line.key + "=" + line.value + "\n";
-    return text;
+    int length = 0;
+    for (int k = 0; k < s.count; k++)
+        length += std::snprintf(text + length, SETTINGS_TEXT_SIZE - length, "%s=%s\n", s.lines[k].key,
+                                s.lines[k].value);
+    return length;
 }
 
 void bindSettingsStore(SettingsReader read, SettingsWriter write)
@@ -105,14 +133,17 @@ void bindSettingsStore(SettingsReader read, SettingsWriter write)
 
 void loadSettings()
 {
-    std::string text;
-    if (storeRead != nullptr && storeRead(text))
-        settings = parseSettings(text);
+    static char text[SETTINGS_TEXT_SIZE];
+    int length = storeRead != nullptr ? storeRead(text, SETTINGS_TEXT_SIZE) : -1;
+    if (length > 0)
+        parseSettings(text, length, settings);
     else
-        settings = Settings{};
+        settings.count = 0;
 }
 
 int saveSettings()
 {
-    return storeWrite == nullptr || storeWrite(formatSettings(settings));
+    static char text[SETTINGS_TEXT_SIZE];
+    int length = formatSettings(settings, text);
+    return storeWrite == nullptr || storeWrite(text, length);
 }

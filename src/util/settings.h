@@ -1,6 +1,4 @@
 #pragma once
-#include <string>
-#include <vector>
 
 // What the game remembers between runs: one small text file of lines
 // `key=value` (where it lives: platform/settings_store.h). The game reads
@@ -12,10 +10,12 @@
 //   key=                          key "key", empty value
 //   a line without =, an empty    ignored, and gone when the file is
 //   key, a key of other than      written again
-//   a-z 0-9 . _ -, a # comment,
+//   a-z 0-9 . _ -, a key or a
+//   value too long, a # comment,
 //   an empty line
 //   the same key twice            the later value, where the first stood
 //   key=value\r                   the \r of a Windows line end dropped
+//   more than SETTINGS_MOST keys  the first SETTINGS_MOST
 //
 // Keys this version does not know stay as they were, in their places, when
 // the file is written again: a newer version's settings survive a run of
@@ -25,13 +25,23 @@
 //   key     value   what
 //   sound   1 or 0  the sound on or off (M, or the page's control)
 
+enum {
+    SETTING_KEY_SIZE = 32,    // keys up to 31 characters
+    SETTING_VALUE_SIZE = 512, // values up to 511
+    SETTINGS_MOST = 32,
+    // The longest file, every line at its longest ("=" and the line end
+    // take the places of the two ends of strings), and an end of string.
+    SETTINGS_TEXT_SIZE = SETTINGS_MOST * (SETTING_KEY_SIZE + SETTING_VALUE_SIZE) + 1,
+};
+
 struct Setting {
-    std::string key;
-    std::string value;
+    char key[SETTING_KEY_SIZE];
+    char value[SETTING_VALUE_SIZE];
 };
 
 struct Settings {
-    std::vector<Setting> lines; // in the file's order
+    Setting lines[SETTINGS_MOST]; // in the file's order
+    int count;
 };
 
 extern Settings settings;
@@ -42,20 +52,23 @@ int settingInt(const char* key, int fallback, int low, int high);
 void setSettingInt(const char* key, int value);
 
 // The text of `key`; `fallback` when it is missing.
-std::string settingText(const char* key, const char* fallback);
+const char* settingText(const char* key, const char* fallback);
 // Sets `key` to `value`; returns 0 and changes nothing when the key is not
-// a valid one or the value holds a line break.
-int setSettingText(const char* key, const std::string& value);
+// a valid one, either is too long, the value holds a line break, or every
+// line is taken.
+int setSettingText(const char* key, const char* value);
 
-// The lines of a settings file and the file of some lines, as above.
-Settings parseSettings(const std::string& text);
-std::string formatSettings(const Settings& s);
+// The lines of `length` bytes of a settings file, and the file of some
+// lines (returns its length; it always fits in SETTINGS_TEXT_SIZE).
+void parseSettings(const char* text, int length, Settings& s);
+int formatSettings(const Settings& s, char text[SETTINGS_TEXT_SIZE]);
 
 // Where the settings are kept. The game binds the platform's file (or the
 // page's storage) at start; unbound, as in the tests, nothing is read and
-// nothing is kept.
-typedef int (*SettingsReader)(std::string& text);
-typedef int (*SettingsWriter)(const std::string& text);
+// nothing is kept. A reader returns the length it read, or -1 when nothing
+// is kept; a writer returns 1 when it kept the text.
+typedef int (*SettingsReader)(char* text, int size);
+typedef int (*SettingsWriter)(const char* text, int length);
 void bindSettingsStore(SettingsReader read, SettingsWriter write);
 
 // `settings` from the store: empty when nothing is kept yet.

@@ -1,6 +1,7 @@
 // Where a desktop keeps the settings file, and how it writes it: whole,
 // into a new file renamed over the old one.
 #include "platform/settings_store.h"
+#include "util/settings.h"
 #include "scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,19 @@ std::string textOf(const std::string& path)
     return text.str();
 }
 
+// What readSettingsText gives: the text, or "(nothing)" for -1.
+std::string readBack()
+{
+    char text[SETTINGS_TEXT_SIZE];
+    int length = readSettingsText(text, sizeof text);
+    return length < 0 ? std::string("(nothing)") : std::string(text, length);
+}
+
+bool writeText(const std::string& text)
+{
+    return writeSettingsText(text.data(), static_cast<int>(text.size())) == 1;
+}
+
 std::vector<std::string> namesIn(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -83,16 +97,14 @@ TEST(SettingsStore, TheFileLivesInTheUsersConfigurationFolder)
     for (const auto& c : cases) {
         Environment::set("XDG_CONFIG_HOME", c.xdg);
         Environment::set("HOME", c.home);
-        EXPECT_EQ(settingsLocation(), c.path) << "XDG_CONFIG_HOME " << (c.xdg ? c.xdg : "unset") << ", HOME "
+        EXPECT_STREQ(settingsLocation(), c.path) << "XDG_CONFIG_HOME " << (c.xdg ? c.xdg : "unset") << ", HOME "
                                               << (c.home ? c.home : "unset");
     }
 
     // With nowhere to keep it, nothing is read and writing says why.
-    std::string text = "x";
-    EXPECT_EQ(readSettingsText(text), 0);
-    EXPECT_EQ(text, "");
+    EXPECT_EQ(readBack(), "(nothing)");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(writeSettingsText("sound=0\n"), 0);
+    EXPECT_FALSE(writeText("sound=0\n"));
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("neither XDG_CONFIG_HOME nor HOME is set"), std::string::npos) << said;
 }
@@ -106,22 +118,20 @@ TEST(SettingsStore, WritingMakesTheFoldersAndReplacesTheFileWhole)
     const std::string folder = config + "/vantrel";
     const std::string file = folder + "/settings";
 
-    std::string text;
-    EXPECT_EQ(readSettingsText(text), 0); // nothing kept yet
-    ASSERT_EQ(writeSettingsText("sound=0\n"), 1);
+    EXPECT_EQ(readBack(), "(nothing)"); // nothing kept yet
+    ASSERT_TRUE(writeText("sound=0\n"));
     EXPECT_EQ(textOf(file), "sound=0\n");
     struct stat info;
     ASSERT_EQ(stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    ASSERT_EQ(readSettingsText(text), 1);
-    EXPECT_EQ(text, "sound=0\n");
+    EXPECT_EQ(readBack(), "sound=0\n");
 
     // Written again, the old file is not changed in place: a new one takes
     // its name, and a reader of the old one still reads it whole.
     std::ifstream old(file, std::ios::binary);
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     ino_t oldFile = info.st_ino;
-    ASSERT_EQ(writeSettingsText("sound=1\nserver=h:1\n"), 1);
+    ASSERT_TRUE(writeText("sound=1\nserver=h:1\n"));
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_NE(info.st_ino, oldFile);
     std::stringstream oldText;
@@ -142,7 +152,7 @@ TEST(SettingsStore, AFailedWriteLeavesTheOldFileAndNoOtherOneLineSaysWhy)
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     ASSERT_EQ(mkdir((folder + "/settings").c_str(), 0700), 0);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(writeSettingsText("sound=0\n"), 0);
+    EXPECT_FALSE(writeText("sound=0\n"));
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.rfind("The settings cannot be kept in " + folder + "/settings: ", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -153,30 +163,28 @@ TEST(SettingsStore, AFailedWriteLeavesTheOldFileAndNoOtherOneLineSaysWhy)
     ASSERT_EQ(rmdir(folder.c_str()), 0);
     std::ofstream(folder) << "not a folder";
     testing::internal::CaptureStderr();
-    EXPECT_EQ(writeSettingsText("sound=0\n"), 0);
+    EXPECT_FALSE(writeText("sound=0\n"));
     said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(textOf(folder), "not a folder");
 }
 
-TEST(SettingsStore, ReadingNeverWaitsAndTakesAtMost64KiB)
+TEST(SettingsStore, ReadingNeverWaitsAndTakesWhatFits)
 {
     Environment keep;
     ScratchDir scratch;
     Environment::set("XDG_CONFIG_HOME", scratch.path.c_str());
     const std::string folder = scratch.path + "/vantrel";
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-    std::string text = "x";
 
     // A FIFO that nobody writes to: an open that waited would never end.
     ASSERT_EQ(mkfifo((folder + "/settings").c_str(), 0600), 0);
-    EXPECT_EQ(readSettingsText(text), 0);
-    EXPECT_EQ(text, "");
+    EXPECT_EQ(readBack(), "(nothing)");
     ASSERT_EQ(unlink((folder + "/settings").c_str()), 0);
 
     std::ofstream(folder + "/settings") << std::string(100000, 'a');
-    ASSERT_EQ(readSettingsText(text), 1);
-    EXPECT_EQ(text.size(), 65536u);
+    char text[100];
+    EXPECT_EQ(readSettingsText(text, sizeof text), 100);
 }
 
 } // namespace

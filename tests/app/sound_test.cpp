@@ -181,7 +181,7 @@ TEST_F(Sound, TurnedOffItWritesNothingButSilence)
 {
     const std::string out = scratch.path + "/audio.raw";
     useDiskAudio(out);
-    settings = parseSettings("sound=0\n");
+    parseSettings("sound=0\n", 8, settings);
     startSound();
     EXPECT_EQ(soundIsOn(), 0);
     startNewGame(0);

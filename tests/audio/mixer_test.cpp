@@ -6,16 +6,24 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
 
-SoundClip clipOf(std::vector<short> samples)
-{
-    SoundClip c;
-    c.samples = std::move(samples);
-    return c;
-}
+// A clip of these samples, freed at the end of the scope.
+struct Clip {
+    SoundClip clip{};
+    explicit Clip(const std::vector<short>& samples)
+    {
+        clip.samples = static_cast<short*>(std::malloc(samples.size() * sizeof(short)));
+        std::memcpy(clip.samples, samples.data(), samples.size() * sizeof(short));
+        clip.length = static_cast<int>(samples.size());
+    }
+    ~Clip() { clearSoundClip(clip); }
+    operator const SoundClip&() const { return clip; }
+};
 
 std::vector<short> render(Mixer& m, int frames)
 {
@@ -36,14 +44,14 @@ TEST(Mixer, ASoundPlaysOnceAsRecordedThenTheVoiceIsFree)
 {
     Mixer m{};
     EXPECT_EQ(render(m, 3), (std::vector<short>{ 0, 0, 0 }));
-    SoundClip c = clipOf({ 0, 1000, -1000, 20000, -20000 });
+    Clip c({ 0, 1000, -1000, 20000, -20000 });
     mixerPlay(m, c, 1.0f);
     EXPECT_EQ(render(m, 3), (std::vector<short>{ 0, 1000, -1000 }));
     EXPECT_EQ(render(m, 4), (std::vector<short>{ 20000, -20000, 0, 0 }));
     EXPECT_EQ(busyVoices(m), 0);
 
     // Two at once add up; a gain scales.
-    SoundClip d = clipOf({ 100, 100 });
+    Clip d({ 100, 100 });
     mixerPlay(m, c, 0.5f);
     mixerPlay(m, d, 1.0f);
     EXPECT_EQ(render(m, 3), (std::vector<short>{ 100, 600, -500 }));
@@ -64,7 +72,7 @@ TEST(Mixer, TheSumBendsTowardFullScaleAndNeverPastIt)
     // Eight voices at full scale, both ways.
     for (short full : { short(32767), short(-32768) }) {
         Mixer m{};
-        SoundClip c = clipOf(std::vector<short>(64, full));
+        Clip c(std::vector<short>(64, full));
         for (int k = 0; k < MIXER_VOICES; k++)
             mixerPlay(m, c, 1.0f);
         for (short s : render(m, 64)) {
@@ -77,11 +85,11 @@ TEST(Mixer, TheSumBendsTowardFullScaleAndNeverPastIt)
 TEST(Mixer, ANinthSoundTakesTheVoiceStartedFirst)
 {
     Mixer m{};
-    std::vector<SoundClip> clips;
+    std::vector<std::unique_ptr<Clip>> clips;
     for (int k = 0; k <= MIXER_VOICES; k++)
-        clips.push_back(clipOf(std::vector<short>(4, static_cast<short>(100 * (k + 1)))));
-    for (const SoundClip& c : clips)
-        mixerPlay(m, c, 1.0f);
+        clips.emplace_back(new Clip(std::vector<short>(4, static_cast<short>(100 * (k + 1)))));
+    for (const auto& c : clips)
+        mixerPlay(m, *c, 1.0f);
     EXPECT_EQ(busyVoices(m), MIXER_VOICES);
     // 200 + 300 + ... + 900: all but the first.
     EXPECT_EQ(render(m, 1)[0], 4400);
@@ -90,7 +98,7 @@ TEST(Mixer, ANinthSoundTakesTheVoiceStartedFirst)
 TEST(Mixer, MutedItPlaysSilenceAndStartsNothing)
 {
     Mixer m{};
-    SoundClip c = clipOf(std::vector<short>(100, 5000));
+    Clip c(std::vector<short>(100, 5000));
     mixerPlay(m, c, 1.0f);
     mixerPlayGlide(m, c, 100);
     mixerMute(m, 1);
@@ -108,7 +116,7 @@ TEST(Mixer, AGlideLastsItsFramesSlowingAndFadesOutAtTheEnd)
 {
     Mixer m{};
     // A steady loop shows the loudness; a short one is read round and round.
-    SoundClip c = clipOf(std::vector<short>(37, 10000));
+    Clip c(std::vector<short>(37, 10000));
     const int frames = WAV_RATE; // a one-second glide
     mixerPlayGlide(m, c, frames);
     std::vector<short> out = render(m, frames + 10);

@@ -65,13 +65,18 @@ Bytes ours(const std::vector<int>& values)
     return riff(c);
 }
 
+std::vector<short> samplesOf(const SoundClip& clip)
+{
+    return std::vector<short>(clip.samples, clip.samples + clip.length);
+}
+
 TEST(WavFile, OursIsReadSampleForSample)
 {
-    SoundClip clip;
+    SoundClip clip{};
     const char* failure = nullptr;
     Bytes file = ours({ 0, 1, -1, 32767, -32768, 1234 });
     ASSERT_EQ(decodeWav(file.data(), file.size(), clip, &failure), 1) << failure;
-    EXPECT_EQ(clip.samples, (std::vector<short>{ 0, 1, -1, 32767, -32768, 1234 }));
+    EXPECT_EQ(samplesOf(clip), (std::vector<short>{ 0, 1, -1, 32767, -32768, 1234 }));
 
     // Other chunks before the samples are stepped over, an odd one with
     // its pad byte; a stray byte after the last whole sample is dropped.
@@ -84,7 +89,8 @@ TEST(WavFile, OursIsReadSampleForSample)
     chunk(c, "data", odd);
     file = riff(c);
     ASSERT_EQ(decodeWav(file.data(), file.size(), clip, &failure), 1) << failure;
-    EXPECT_EQ(clip.samples, (std::vector<short>{ 5, -5 }));
+    EXPECT_EQ(samplesOf(clip), (std::vector<short>{ 5, -5 }));
+    clearSoundClip(clip);
 }
 
 TEST(WavFile, EveryOtherFileIsRefusedWithItsReason)
@@ -135,18 +141,22 @@ TEST(WavFile, EveryOtherFileIsRefusedWithItsReason)
     add(ours(std::vector<int>(WAV_LONGEST + 1, 0)), "longer than ten seconds");
 
     for (const auto& c : cases) {
-        SoundClip clip;
-        clip.samples = { 9 };
+        SoundClip clip{};
+        Bytes one = ours({ 9 });
         const char* failure = nullptr;
+        ASSERT_EQ(decodeWav(one.data(), one.size(), clip, &failure), 1); // what a failure must empty
         EXPECT_EQ(decodeWav(c.first.data(), c.first.size(), clip, &failure), 0) << c.second;
-        EXPECT_TRUE(clip.samples.empty());
+        EXPECT_EQ(clip.samples, nullptr);
+        EXPECT_EQ(clip.length, 0);
         EXPECT_EQ(std::string(failure ? failure : "(none)"), c.second);
     }
     // Ten seconds exactly is still a sound.
-    SoundClip clip;
+    SoundClip clip{};
     const char* failure = nullptr;
     Bytes longest = ours(std::vector<int>(WAV_LONGEST, 0));
     EXPECT_EQ(decodeWav(longest.data(), longest.size(), clip, &failure), 1);
+    EXPECT_EQ(clip.length, WAV_LONGEST);
+    clearSoundClip(clip);
 }
 
 } // namespace

@@ -49,10 +49,11 @@ TEST(SoundFiles, EveryOneIsAtTheCommonLoudnessClearOfFullScaleAndSmall)
         const char* name = gameSoundFiles[k].name;
         std::vector<unsigned char> bytes = fileBytes(name);
         total += bytes.size();
-        SoundClip clip;
+        SoundClip clip{};
         const char* failure = nullptr;
         ASSERT_EQ(decodeWav(bytes.data(), bytes.size(), clip, &failure), 1) << name << ": " << failure;
-        const std::vector<short>& s = clip.samples;
+        const std::vector<short> s(clip.samples, clip.samples + clip.length);
+        clearSoundClip(clip);
 
         std::vector<double> wave;
         int peak = 0;
