@@ -1,9 +1,10 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks that every project include points down the layers:
 #
-#   src/platform/main* -> app, screens, render, game, util, platform
-#   src/app            -> app, screens, render, game, util, platform
-#   src/screens        -> screens, render, game, util, platform
+#   src/platform/main* -> app, screens, audio, render, game, util, platform
+#   src/app            -> app, screens, audio, render, game, util, platform
+#   src/screens        -> screens, audio, render, game, util, platform
+#   src/audio          -> audio, render, util, platform
 #   src/render         -> render, util, platform
 #   src/game           -> game, util             (no SDL, no GL)
 #   src/util           -> util                   (no SDL, no GL)
@@ -24,9 +25,10 @@ cmake_minimum_required(VERSION 3.25)
 # libraries compile; a wrong-way include stops the build with one line per
 # include that breaks the rule. Tests and benchmarks may include anything.
 
-set(allowed_program app screens render game util platform program)
-set(allowed_app app screens render game util platform)
-set(allowed_screens screens render game util platform)
+set(allowed_program app screens audio render game util platform program)
+set(allowed_app app screens audio render game util platform)
+set(allowed_screens screens audio render game util platform)
+set(allowed_audio audio render util platform)
 set(allowed_render render util platform)
 set(allowed_game game util)
 set(allowed_util util)
@@ -36,7 +38,7 @@ set(allowed_platform platform)
 set(allowed_sim game util)
 set(allowed_datagen game util)
 set(no_window game util protocol server sim)
-set(layers app screens render game util platform protocol server)
+set(layers app screens audio render game util platform protocol server)
 
 # The layer of a path below src/ ("platform/main_loop.h", "render/draw.h"),
 # empty when its first folder is none of src/'s.
@@ -68,7 +70,7 @@ function(layer_names out)
     set(${out} ${joined} PARENT_SCOPE)
 endfunction()
 
-set(folders src/app src/screens src/render src/game src/util src/platform src/protocol src/server tools/sim tools/datagen)
+set(folders src/app src/screens src/audio src/render src/game src/util src/platform src/protocol src/server tools/sim tools/datagen)
 set(broken "")
 foreach(folder IN LISTS folders)
     file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}

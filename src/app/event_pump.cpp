@@ -2,6 +2,7 @@
 
 #include "app/touch_input.h"
 #include "app/video_mode.h"
+#include "audio/sound.h"
 #include "game/input_state.h"
 #include "game/keyboard_input.h"
 #include "game/match_state.h"
@@ -58,6 +59,8 @@ static void pressKey(const SDL_keysym& keysym)
     int repeat = key >= 0 && key < SDLK_LAST && keyHeld[key];
     if (key >= 0 && key < SDLK_LAST)
         keyHeld[key] = 1;
+    if (key == SDLK_m && !repeat)
+        setSoundOn(!soundIsOn());
 
     // In a match the keys that play are the match's: the first menu or
     // results frame after it must not take one for its own button.

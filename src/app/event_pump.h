@@ -13,7 +13,8 @@ PointerPosition mapPointer(int pixelX, int pixelY, int width, int height);
 
 // Drains the event queue into `input`, once at the start of every pass of
 // the main loop:
-//   key press           keyEntered, keyMod (the menu buttons read them);
+//   key press           M (once per press) turns the sound on or off;
+//                       keyEntered, keyMod (the menu buttons read them);
 //                       in a match the number keys, Tab, the arrows and
 //                       Enter play (handleBoardKey), once per press: the
 //                       key repeat's presses of a held key do not

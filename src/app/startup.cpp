@@ -2,15 +2,19 @@
 
 #include "app/event_pump.h"
 #include "app/video_mode.h"
+#include "audio/sound.h"
 #include "game/match_state.h"
 #include "platform/platform.h"
+#include "platform/settings_store.h"
 #include "render/bitmap_font.h"
 #include "render/texture_cache.h"
 #include "render/texture_handles.h"
 #include "screens/game_screen.h"
+#include "screens/match_sounds.h"
 #include "screens/menu_screen.h"
 #include "util/clock.h"
 #include "util/mersenne_twister.h"
+#include "util/settings.h"
 
 #include <SDL.h>
 
@@ -79,6 +83,10 @@ void startGame(int argumentCount)
     SDL_ShowCursor(SDL_DISABLE);
     resetInput();
     setPhase(Menu);
+
+    bindSettingsStore(readSettingsText, writeSettingsText);
+    loadSettings();
+    startSound();
 }
 
 void runLoopPass()
@@ -94,4 +102,5 @@ void runLoopPass()
         runGameFrame();
         break;
     }
+    followMatchSounds();
 }

@@ -5,13 +5,16 @@ extern const char* const gameCaption;
 
 // Everything before the first frame, in this order: the smoke generator's
 // seed, the clock, SDL, the video mode, the fourteen pictures, key repeat,
-// the font, the caption, the hidden system pointer, phase Menu. A window
-// system that cannot start ends the program here with one line on stderr.
+// the font, the caption, the hidden system pointer, phase Menu; then the
+// settings file and the sound. A window system that cannot start ends the
+// program here with one line on stderr; a sound card that cannot start
+// only silences the game, with one line on stderr.
 void startGame(int argumentCount);
 
 // Loads the pictures from data/ into the texture handles.
 void loadGameTextures();
 
 // One pass of the main loop: drain the events, then one frame of the
-// screen that the phase (as the events left it) belongs to.
+// screen that the phase (as the events left it) belongs to, then the
+// sounds of what the pass changed in the match.
 void runLoopPass();

@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "app/touch_input.h"
 #include "app/video_mode.h"
+#include "audio/sound.h"
 #include "game/match_state.h"
 
 #include <SDL.h>
@@ -35,7 +36,8 @@ void runGame(int)
 
 // What the page (packaging/web/index.html) calls between passes of the
 // loop: the fingers, which it takes from the browser before the SDL layer
-// sees them, the keys a phone lacks, and the size of the drawing buffer.
+// sees them, the keys a phone lacks, the size of the drawing buffer, and
+// the sound on or off (its bar's control; M does the same).
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void vantrel_touch(int phase, int finger, int x, int y, int reach)
@@ -60,5 +62,16 @@ EMSCRIPTEN_KEEPALIVE void vantrel_resize(int width, int height)
 {
     if (width != screenWidth || height != screenHeight)
         resizeVideoMode(width, height);
+}
+
+EMSCRIPTEN_KEEPALIVE int vantrel_sound_on()
+{
+    return soundIsOn();
+}
+
+// Kept in the page's local storage, as the desktop keeps it in its file.
+EMSCRIPTEN_KEEPALIVE void vantrel_set_sound(int on)
+{
+    setSoundOn(on);
 }
 }

@@ -1,5 +1,6 @@
 #include "screens/button.h"
 
+#include "audio/sound.h"
 #include "game/input_state.h"
 #include "render/bitmap_font.h"
 #include "render/draw.h"
@@ -72,6 +73,7 @@ int doButton(int id, BitmapFont& font, const char* label, float x, float y, floa
                 ui.focusId = ui.lastId;
             input.keyEntered = 0;
         } else if (input.keyEntered == SDLK_RETURN) {
+            playSound(SoundButton);
             return 1; // uiEnd clears the key
         }
     }
@@ -79,6 +81,7 @@ int doButton(int id, BitmapFont& font, const char* label, float x, float y, floa
 
     if (!input.mouseDown && ui.hotId == id && ui.activeId == id) {
         ui.focusId = id;
+        playSound(SoundButton);
         return 1;
     }
     return 0;

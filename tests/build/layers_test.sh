@@ -51,6 +51,20 @@ src/render/draw.cpp|#include "platform/main_loop.h"|1
 src/render/draw.cpp|#include <SDL.h>|0
 src/render/draw.cpp|#include "util/argb_color.h"|0
 src/render/texture_cache.cpp|#include "platform/platform.h"|0
+src/render/draw.cpp|#include "audio/sound.h"|1
+src/game/turn.cpp|#include "audio/sound.h"|1
+src/util/settings.cpp|#include <audio/mixer.h>|1
+src/audio/sound.cpp|#include "screens/match_sounds.h"|1
+src/audio/sound.cpp|#include "game/match_state.h"|1
+src/audio/sound.cpp|#include "app/startup.h"|1
+src/audio/sound.cpp|#include "render/regular_file.h"|0
+src/audio/sound.cpp|#include "platform/audio_output.h"|0
+src/audio/sound.cpp|#include "util/settings.h"|0
+src/screens/match_sounds.cpp|#include "audio/sound.h"|0
+src/app/event_pump.cpp|#include "audio/sound.h"|0
+src/platform/audio_output_desktop.cpp|#include "audio/mixer.h"|1
+src/platform/main_loop_web.cpp|#include "audio/sound.h"|0
+tools/sim/sim_match.cpp|#include "audio/sound.h"|1
 src/screens/button.cpp|#include "app/event_pump.h"|1
 src/screens/button.cpp|#include <app/event_pump.h>|1
 src/screens/button.cpp|#include "render/draw.h"|0
@@ -111,6 +125,11 @@ src/render/CMakeLists.txt|target_link_libraries(vantrel_render INTERFACE vantrel
 src/platform/CMakeLists.txt|target_link_libraries(vantrel_platform INTERFACE vantrel_render)|vantrel_platform links vantrel_render, but may link only: nothing
 src/screens/CMakeLists.txt|target_link_libraries(vantrel_screens PRIVATE vantrel_app)|vantrel_screens links vantrel_app
 tools/sim/CMakeLists.txt|target_link_libraries(vantrel_sim INTERFACE vantrel_render)|vantrel_sim links vantrel_render
+tools/sim/CMakeLists.txt|target_link_libraries(vantrel_sim PRIVATE vantrel_audio)|vantrel_sim links vantrel_audio
+src/game/CMakeLists.txt|target_link_libraries(vantrel_rules PUBLIC vantrel_audio)|vantrel_rules links vantrel_audio, but may link only: vantrel_util
+src/render/CMakeLists.txt|target_link_libraries(vantrel_render PRIVATE vantrel_audio)|vantrel_render links vantrel_audio, but may link only: vantrel_platform, vantrel_util
+src/audio/CMakeLists.txt|target_link_libraries(vantrel_audio PUBLIC vantrel_screens)|vantrel_audio links vantrel_screens, but may link only: vantrel_render, vantrel_platform, vantrel_util
+src/audio/CMakeLists.txt|target_link_libraries(vantrel_audio INTERFACE vantrel_rules)|vantrel_audio links vantrel_rules
 CASES
 
 [ "$failed" -eq 0 ] && echo "ok"

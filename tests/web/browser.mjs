@@ -11,13 +11,15 @@ if (!pageUrl) throw new Error('VANTREL_WEB_URL is not set: tests/web/check-web.s
 
 // Without the background-networking flags chromium keeps reaching for the
 // network, which this closed machine refuses; a fresh profile each launch.
-export async function launchBrowser() {
+// `args`: more of chromium's flags.
+export async function launchBrowser({ args = [] } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vantrel-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     userDataDir: profile,
     args: ['--headless', '--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+           '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+           ...args],
   });
   const close = browser.close.bind(browser);
   browser.close = async () => {

@@ -5,7 +5,8 @@
 #     and draws the menu from the pictures (the logo over a darkened band);
 #   - Enter starts a match: the card column with three faces, and the three
 #     cars in their colours on the grid; the keys 1, Tab and Enter move the
-#     orange car;
+#     orange car; M turns the sound off and on, and the settings file in
+#     %APPDATA%\Vantrel says so each time;
 #   - Escape goes back to the menu, Escape again ends it with status 0;
 #   - with a damaged picture (libpng's error path, a longjmp through
 #     mingw's runtime) the menu still comes up and the picture is named on
@@ -191,6 +192,17 @@ orangeGone() {
 }
 waitFor 30 orangeGone || fail "the keys 1, Tab, Enter did not move the orange car within 30 s"
 echo "a move made from the keyboard"
+
+# --- M: the sound off, kept in %APPDATA%\Vantrel\settings (made by the
+# game, wide paths and MoveFileExW); M again: on. ---
+settingsSay() {
+    grep -qx "sound=$1" "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Vantrel/settings 2>/dev/null
+}
+xdotool key m
+waitFor 30 settingsSay 0 || fail "M did not keep sound=0 in %APPDATA%\\Vantrel\\settings within 30 s"
+xdotool key m
+waitFor 30 settingsSay 1 || fail "M again did not keep sound=1 in %APPDATA%\\Vantrel\\settings within 30 s"
+echo "M: the sound off and on again, kept in the settings file"
 
 # --- Escape: the menu again; Escape: the end, with status 0. ---
 xdotool key Escape

@@ -1,9 +1,11 @@
 // vantrel-datagen DIR [--preview FILE]
 // vantrel-datagen --icon FILE [SIZE]
-// Draws every picture of the game and writes its font into DIR. The same
-// program and the same installed fonts always give the same bytes.
+// Draws every picture of the game and writes its font and its sounds into
+// DIR. The same program and the same installed fonts always give the same
+// bytes.
 #include "canvas.h"
 #include "pictures.h"
+#include "sounds.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +40,7 @@ int main(int argc, char** argv)
         { "circle", drawCirclePicture(dir) }, { "not-valid mark", drawNoValidPicture(dir) },
         { "smoke", drawSmokePicture(dir) },   { "logo", drawLogoPicture(dir) },
         { "font", writeGameFont(dir, VERA_DIR "Vera.ttf") },
+        { "sounds", writeGameSounds(dir) },
     };
     int failures = 0;
     for (const Step& s : steps)
