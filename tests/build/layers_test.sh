@@ -71,6 +71,14 @@ tools/sim/sim_match.cpp|#include <render/draw.h>|1
 tools/sim/sim_match.cpp|#include <SDL.h>|1
 tools/sim/sim_match.cpp|#include "sim_match.h"|0
 tools/sim/sim_match.cpp|#include "game/rule_steps.h"|0
+src/server/net_http.cpp|#include "render/draw.h"|1
+src/server/net_http.cpp|#include "screens/button.h"|1
+src/server/net_http.cpp|#include <SDL.h>|1
+src/server/net_http.cpp|#include <GL/gl.h>|1
+src/server/net_http.cpp|#include "game/board.h"|0
+src/server/net_http.cpp|#include "util/clock.h"|0
+src/server/net_http.cpp|#include <boost/beast/http.hpp>|0
+src/game/turn.cpp|#include "server/hub.h"|1
 CASES
 
 # The links. The copy holds the project's build files and sources (not
@@ -111,6 +119,8 @@ src/render/CMakeLists.txt|target_link_libraries(vantrel_render INTERFACE vantrel
 src/platform/CMakeLists.txt|target_link_libraries(vantrel_platform INTERFACE vantrel_render)|vantrel_platform links vantrel_render, but may link only: nothing
 src/screens/CMakeLists.txt|target_link_libraries(vantrel_screens PRIVATE vantrel_app)|vantrel_screens links vantrel_app
 tools/sim/CMakeLists.txt|target_link_libraries(vantrel_sim INTERFACE vantrel_render)|vantrel_sim links vantrel_render
+src/server/CMakeLists.txt|target_link_libraries(vantrel_server_net PUBLIC SDL)|vantrel_server_net links SDL
+src/server/CMakeLists.txt|target_link_libraries(vantrel-server PRIVATE GL)|vantrel-server links GL
 CASES
 
 [ "$failed" -eq 0 ] && echo "ok"
