@@ -10,11 +10,24 @@
 # under 1 s). Builds dist/web first (scripts/build-web.sh) and needs
 # tests/web's packages (check-web.sh installs them).
 # VANTREL_FIGURES_RUNS sets the number of loads of each kind (default 7).
-# Usage: sh bench/web-figures.sh
+# With --server vantrel the page is served by vantrel-server instead
+# (built in build-server/ by scripts/lib/build-server.sh), which sends the
+# build's .gz files to browsers that accept gzip and counts what it sends
+# in the same way (--access-log).
+# Usage: sh bench/web-figures.sh [--server python|vantrel]
 set -e
 cd "$(dirname "$0")/.."
+server=python
+case "$1 $2" in
+    " ") ;;
+    "--server python" | "--server vantrel") server=$2 ;;
+    *) echo "usage: sh bench/web-figures.sh [--server python|vantrel]" >&2; exit 2 ;;
+esac
 scripts/lib/install-deps.sh scripts/packages/web-test.txt
 sh scripts/build-web.sh >/dev/null
+if [ "$server" = vantrel ]; then
+    scripts/lib/build-server.sh >/dev/null
+fi
 [ -d tests/web/node_modules ] || (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 
 gz() { gzip -9c "$1" | wc -c; }
@@ -39,7 +52,12 @@ trap 'kill $webServer 2>/dev/null || true; rm -f "$served"' EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
-startWebServer dist/web "$served" bench/serve_counted.py || exit 1
+if [ "$server" = vantrel ]; then
+    startVantrelServer dist/web "$served" build-server/vantrel-server || exit 1
+else
+    startWebServer dist/web "$served" bench/serve_counted.py || exit 1
+fi
+echo "served by: $server"
 cd tests/web
 # In the background, so that a signal stops it at once (the EXIT trap).
 VANTREL_WEB_URL=$webUrl VANTREL_SERVED_LOG=$served RUNS=${VANTREL_FIGURES_RUNS:-7} node first_frame.mjs &

@@ -2,8 +2,10 @@
 # Builds the game for web browsers with Debian's emscripten and writes
 #   dist/web/                      index.html, vantrel.js, vantrel.wasm, vantrel.data,
 #                                  and for offline play and installing the page
-#                                  offline.js, sw.js, manifest.webmanifest, icons/
-#   dist/vantrel-<version>-web.zip the same files in one folder
+#                                  offline.js, sw.js, manifest.webmanifest, icons/;
+#                                  beside them their .gz (gzip -9 -n) for servers
+#                                  that send those to browsers that accept gzip
+#   dist/vantrel-<version>-web.zip the same files (but the .gz) in one folder
 # Installs what is missing first. zlib and libpng are compiled into the
 # game from Debian's source packages, fetched once per version into
 # build-web/sources (cmake/zlib_libpng.cmake). The build folder is
@@ -64,6 +66,20 @@ cp packaging/web/icons/vantrel-192.png packaging/web/icons/vantrel-512.png "$pag
 python3 scripts/lib/stamp-service-worker.py "$page" || fail "stamping sw.js failed"
 (cd "$stage" && python3 -m zipfile -c "vantrel-$version-web.zip" "vantrel-$version-web/") ||
     fail "writing the zip failed"
+# Beside the page, its code and data, each one's gzip -9 for servers that
+# send it to browsers that accept it (vantrel-server, nginx's gzip_static):
+# no name or time inside (-n), so every build of the same files writes the
+# same bytes, and the original's time, so both tell one Last-Modified.
+# Kept only where it is smaller; not in the zip, which any static host can
+# serve as it is.
+for file in index.html offline.js sw.js vantrel.js vantrel.wasm vantrel.data manifest.webmanifest; do
+    gzip -9 -n -c "$page/$file" >"$page/$file.gz" || fail "gzip of $file failed"
+    if [ "$(wc -c <"$page/$file.gz")" -lt "$(wc -c <"$page/$file")" ]; then
+        touch -r "$page/$file" "$page/$file.gz"
+    else
+        rm "$page/$file.gz"
+    fi
+done
 
 rm -rf dist/web "dist/vantrel-$version-web.zip"
 mv "$page" dist/web

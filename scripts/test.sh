@@ -4,7 +4,7 @@
 # runs every test of both under a display.
 set -e
 cd "$(dirname "$0")/.."
-scripts/lib/install-deps.sh scripts/packages/build.txt scripts/packages/test.txt
+scripts/lib/install-deps.sh scripts/packages/build.txt scripts/packages/test.txt scripts/packages/server.txt
 
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TESTS=ON -DVANTREL_BENCH=ON

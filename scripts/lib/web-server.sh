@@ -8,6 +8,10 @@
 #       server prints. SERVER.py, run as "python3 SERVER.py FOLDER", stands
 #       in for http.server (bench/serve_counted.py counts what it sends);
 #       it must announce its port with http.server's own first line.
+#   startVantrelServer FOLDER LOG PROGRAM
+#       the same with vantrel-server (PROGRAM) serving FOLDER; LOG gets
+#       its first line and, through --access-log, one line per answer in
+#       serve_counted.py's form ("METHOD PATH STATUS BYTES").
 #   kill "$webServer" when done.
 startWebServer() {
     if [ -n "$3" ]; then
@@ -16,9 +20,21 @@ startWebServer() {
         python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$1" >"$2" 2>&1 &
     fi
     webServer=$!
+    waitForWebServer "$1" "$2" 's/^Serving HTTP on .* port \([0-9]*\) .*/\1/p'
+}
+
+startVantrelServer() {
+    "$3" --listen 127.0.0.1 --port 0 --web "$1" --access-log >"$2" 2>&1 &
+    webServer=$!
+    waitForWebServer "$1" "$2" 's|^vantrel-server: listening on http://127\.0\.0\.1:\([0-9]*\)/$|\1|p'
+}
+
+# Waits for the port in the server's LOG (read by the sed script), 10 s at
+# most; sets webUrl.
+waitForWebServer() {
     tries=0
     while :; do
-        port=$(sed -n 's/^Serving HTTP on .* port \([0-9]*\) .*/\1/p' "$2")
+        port=$(sed -n "$3" "$2")
         [ -n "$port" ] && break
         kill -0 "$webServer" 2>/dev/null || { echo "the web server for $1 ended: $(cat "$2")" >&2; return 1; }
         tries=$((tries + 1))

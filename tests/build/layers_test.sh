@@ -85,6 +85,14 @@ tools/sim/sim_match.cpp|#include <render/draw.h>|1
 tools/sim/sim_match.cpp|#include <SDL.h>|1
 tools/sim/sim_match.cpp|#include "sim_match.h"|0
 tools/sim/sim_match.cpp|#include "game/rule_steps.h"|0
+src/server/net_http.cpp|#include "render/draw.h"|1
+src/server/net_http.cpp|#include "screens/button.h"|1
+src/server/net_http.cpp|#include <SDL.h>|1
+src/server/net_http.cpp|#include <GL/gl.h>|1
+src/server/net_http.cpp|#include "game/board.h"|0
+src/server/net_http.cpp|#include "util/clock.h"|0
+src/server/net_http.cpp|#include <boost/beast/http.hpp>|0
+src/game/turn.cpp|#include "server/hub.h"|1
 CASES
 
 # The links. The copy holds the project's build files and sources (not
@@ -130,6 +138,8 @@ src/game/CMakeLists.txt|target_link_libraries(vantrel_rules PUBLIC vantrel_audio
 src/render/CMakeLists.txt|target_link_libraries(vantrel_render PRIVATE vantrel_audio)|vantrel_render links vantrel_audio, but may link only: vantrel_platform, vantrel_util
 src/audio/CMakeLists.txt|target_link_libraries(vantrel_audio PUBLIC vantrel_screens)|vantrel_audio links vantrel_screens, but may link only: vantrel_render, vantrel_platform, vantrel_util
 src/audio/CMakeLists.txt|target_link_libraries(vantrel_audio INTERFACE vantrel_rules)|vantrel_audio links vantrel_rules
+src/server/CMakeLists.txt|target_link_libraries(vantrel_server_net PUBLIC SDL)|vantrel_server_net links SDL
+src/server/CMakeLists.txt|target_link_libraries(vantrel-server PRIVATE GL)|vantrel-server links GL
 CASES
 
 [ "$failed" -eq 0 ] && echo "ok"
