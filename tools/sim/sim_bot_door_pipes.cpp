@@ -27,10 +27,9 @@ struct BotProgram {
     int toBot = -1, fromBot = -1;
     std::string pending;   // read, not yet a whole line
     int discarding = 0;    // within a huge line: drop up to its end
-    int hugeLines = 0;     // huge lines met while reading
 };
 
-enum { LINE_OK = 1, LINE_NONE = 0, LINE_GONE = -1 };
+enum { LINE_OK = 1, LINE_NONE = 0, LINE_GONE = -1, LINE_HUGE = 2 };
 
 } // namespace
 
@@ -80,7 +79,6 @@ static int startProgram(BotProgram& bot)
     fcntl(bot.fromBot, F_SETFL, fcntl(bot.fromBot, F_GETFL) | O_NONBLOCK);
     bot.pending.clear();
     bot.discarding = 0;
-    bot.hugeLines = 0;
     return 1;
 }
 
@@ -119,8 +117,9 @@ static int sendLine(BotProgram& bot, const std::string& message)
     return 1;
 }
 
-// Takes a whole line out of what was read, if there is one. A line over
-// the protocol's frame size is dropped whole and counted.
+// Takes a whole line out of what was read, if there is one: LINE_OK, or
+// LINE_HUGE for a line over the protocol's frame size (dropped whole, the
+// rest of it as it comes), or LINE_NONE.
 static int takeLine(BotProgram& bot, std::string& line)
 {
     for (;;) {
@@ -128,42 +127,42 @@ static int takeLine(BotProgram& bot, std::string& line)
         if (bot.discarding) {
             if (end == std::string::npos) {
                 bot.pending.clear();
-                return 0;
+                return LINE_NONE;
             }
             bot.pending.erase(0, end + 1);
             bot.discarding = 0;
             continue;
         }
         if (end == std::string::npos) {
-            if (bot.pending.size() > MAX_FRAME_BYTES) {
-                bot.hugeLines++;
-                bot.discarding = 1;
-                bot.pending.clear();
-            }
-            return 0;
+            if (bot.pending.size() <= MAX_FRAME_BYTES)
+                return LINE_NONE;
+            bot.discarding = 1;
+            bot.pending.clear();
+            return LINE_HUGE;
         }
         if (end > MAX_FRAME_BYTES) {
-            bot.hugeLines++;
             bot.pending.erase(0, end + 1);
-            continue;
+            return LINE_HUGE;
         }
         line = bot.pending.substr(0, end);
         bot.pending.erase(0, end + 1);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        return 1;
+        return LINE_OK;
     }
 }
 
 // The next line within `waitMs` (0: only what is there already): LINE_OK,
-// LINE_NONE in time, or LINE_GONE once the program has closed its output.
+// LINE_HUGE, LINE_NONE in time, or LINE_GONE once the program has closed
+// its output.
 static int readLine(BotProgram& bot, int waitMs, std::string& line)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        if (takeLine(bot, line))
-            return LINE_OK;
+        const int taken = takeLine(bot, line);
+        if (taken != LINE_NONE)
+            return taken;
         if (!isRunning(bot))
             return LINE_GONE;
         char buffer[4096];
@@ -215,13 +214,6 @@ static void tellEveryone(SimBotDoor& door)
             sendLine(door.bots[k], state);
 }
 
-static void countHugeLines(SimBotDoor& door, int seat)
-{
-    BotProgram& bot = door.bots[seat];
-    door.faults[seat][BotHugeLine] += bot.hugeLines;
-    bot.hugeLines = 0;
-}
-
 // The late answer to the turn the program was last late for: already
 // counted, dropped quietly.
 static int isLateAnswer(const SimBotDoor& door, int seat, const std::string& line)
@@ -236,10 +228,11 @@ static int isLateAnswer(const SimBotDoor& door, int seat, const std::string& lin
 static void dropUnasked(SimBotDoor& door, int seat)
 {
     std::string line;
-    while (readLine(door.bots[seat], 0, line) == LINE_OK)
-        if (!isLateAnswer(door, seat, line))
+    for (int got; (got = readLine(door.bots[seat], 0, line)) == LINE_OK || got == LINE_HUGE;)
+        if (got == LINE_HUGE)
+            door.faults[seat][BotHugeLine]++;
+        else if (!isLateAnswer(door, seat, line))
             door.faults[seat][BotUnasked]++;
-    countHugeLines(door, seat);
 }
 
 static void matchStarted(void* context)
@@ -290,7 +283,10 @@ static int askForMove(void* context, int seat, int& card, int& node)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         got = readLine(bot, left > 0 ? static_cast<int>(left) : 0, line);
     } while (got == LINE_OK && isLateAnswer(door, seat, line));
-    countHugeLines(door, seat);
+    if (got == LINE_HUGE) {
+        faults[BotHugeLine]++;
+        return 0;
+    }
     if (got == LINE_GONE) {
         faults[BotExited]++;
         return 0;

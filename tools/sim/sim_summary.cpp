@@ -45,7 +45,7 @@ void addToTally(SimTally& tally, const SimMatchResult& result)
 
 static void addLine(std::string& out, const char* label, const char* value)
 {
-    char line[128];
+    char line[256];
     std::snprintf(line, sizeof line, "%-22s %s\n", label, value);
     out += line;
 }
