@@ -5,9 +5,9 @@
 //   garbage   a line that is not JSON
 //   huge      a line of 5000 characters
 //   twice     its answer twice
-//   stale     a move of the turn before
+//   stale     a move of the turn before (after, on the first turn)
 //   unlisted  a move that is not among the state's moves
-//   hang      answers after 1.5 s, then plays on
+//   hang      answers after 1.5 s, then plays on (catching up)
 //   exit      exits (status 3)
 //   crash     aborts (killed by SIGABRT)
 #include "protocol/protocol_messages.h"
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
         else if (mode == "twice")
             std::cout << move << "\n" << move << std::endl;
         else if (mode == "stale")
-            std::cout << moveMessage(s.match, s.turn - 1, s.moves[0].card, s.moves[0].node) << std::endl;
+            std::cout << moveMessage(s.match, s.turn > 0 ? s.turn - 1 : s.turn + 1, s.moves[0].card, s.moves[0].node) << std::endl;
         else if (mode == "unlisted")
             std::cout << moveMessage(s.match, s.turn, s.moves[0].card, 95) << std::endl;
         else if (mode == "hang") {

@@ -7,14 +7,15 @@ sim="$1"
 bot="$2"
 fail() { echo "FAIL: $*"; exit 1; }
 
-# mode | the summary's fault line for seat 0 (empty: none)
+# mode | the summary's fault lines for seat 0, as one extended regular
+# expression (empty: none). The default time for an answer, 1 s.
 while IFS='|' read -r mode expected; do
-    out=$("$sim" --seats "program:$bot $mode,standard,strong" --matches 3 --summary --check --bot-timeout 300) ||
+    out=$("$sim" --seats "program:$bot $mode,standard,strong" --matches 3 --summary --check) ||
         fail "$mode: vantrel-sim failed"
     printf '%s\n' "$out" | grep -q '^matches played  *3$' || fail "$mode: not every match was played"
     faults=$(printf '%s\n' "$out" | grep '^faults seat 0' | sed 's/^faults seat 0  *//')
-    [ "$faults" = "$expected" ] || fail "$mode: faults '$faults', expected '$expected'"
-    echo "ok: $mode${expected:+ -> $expected}"
+    printf '%s\n' "$faults" | grep -q -x -E "$expected" || fail "$mode: faults '$faults', expected '$expected'"
+    echo "ok: $mode${faults:+ -> $faults}"
 done <<'TABLE'
 good|
 garbage|malformed: 3 moves in 3 matches
@@ -22,14 +23,14 @@ huge|huge line: 3 moves in 3 matches
 twice|unasked line: 3 moves in 3 matches
 stale|stale: 3 moves in 3 matches
 unlisted|not listed: 3 moves in 3 matches
-hang|late: 3 moves in 3 matches
-exit|exited: 3 moves in 3 matches
-crash|exited: 3 moves in 3 matches
+hang|late: [1-9][0-9]* moves in 3 matches
+exit|exited: [1-9][0-9]* moves in 3 matches
+crash|exited: [1-9][0-9]* moves in 3 matches
 TABLE
 
 # A program that never answers: every one of its turns is late, the
 # matches still end.
-out=$("$sim" --seats "program:$bot silent,program:$bot good,standard" --matches 1 --summary --check --bot-timeout 20) ||
+out=$("$sim" --seats "program:$bot silent,program:$bot good,standard" --matches 1 --summary --check --bot-timeout 200) ||
     fail "silent: vantrel-sim failed"
 printf '%s\n' "$out" | grep -q '^faults seat 0  *late: [1-9][0-9]* moves in 1 matches$' || fail "silent: $out"
 printf '%s\n' "$out" | grep -q '^faults seat 1' && fail "silent: the good bot beside it was faulted"

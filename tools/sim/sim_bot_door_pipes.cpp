@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <set>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,7 +41,7 @@ struct SimBotDoor {
     int matchNumber = 0;
     int turn = 0;
     LastMove last;
-    int lateSeat = -1, lateMatch = -1, lateTurn = -1; // the last turn a program was late for
+    std::set<std::pair<int, int>> lateTurns[SEAT_COUNT]; // (match, turn) each program was late for
     int faults[SEAT_COUNT][SIM_BOT_FAULTS] = {};
 };
 
@@ -214,14 +215,14 @@ static void tellEveryone(SimBotDoor& door)
             sendLine(door.bots[k], state);
 }
 
-// The late answer to the turn the program was last late for: already
-// counted, dropped quietly.
+// A late answer to a turn the program was late for: already counted,
+// dropped quietly (a program that fell behind catches up).
 static int isLateAnswer(const SimBotDoor& door, int seat, const std::string& line)
 {
     ClientMessage m;
     std::string why;
-    return door.lateSeat == seat && readClientMessage(line, m, why) && m.type == ClientMove &&
-           m.match == door.lateMatch && m.turn == door.lateTurn;
+    return readClientMessage(line, m, why) && m.type == ClientMove &&
+           door.lateTurns[seat].count({ m.match, m.turn }) > 0;
 }
 
 // Lines that came after an answer, with it: nobody asked for them.
@@ -293,9 +294,7 @@ static int askForMove(void* context, int seat, int& card, int& node)
     }
     if (got == LINE_NONE) {
         faults[BotLate]++;
-        door.lateSeat = seat;
-        door.lateMatch = door.matchNumber;
-        door.lateTurn = door.turn;
+        door.lateTurns[seat].insert({ door.matchNumber, door.turn });
         return 0;
     }
     ClientMessage m;
@@ -353,6 +352,8 @@ void closeBotDoor(SimBotDoor* door)
 SimOutsideSeats botDoorSeats(SimBotDoor* door, int matchNumber)
 {
     door->matchNumber = matchNumber;
+    for (auto& late : door->lateTurns) // answers two matches late are no answers
+        late.erase(late.begin(), late.lower_bound({ matchNumber - 1, 0 }));
     for (int k = 0; k < SEAT_COUNT; k++)
         if (door->program[k] && !isRunning(door->bots[k]) && startProgram(door->bots[k]))
             sendLine(door->bots[k], joinedMessage(simRoom, k, simToken));
