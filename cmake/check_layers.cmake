@@ -11,7 +11,7 @@ cmake_minimum_required(VERSION 3.25)
 #   src/protocol       -> protocol, game, util   (no SDL, no GL)
 #   src/server         -> server, protocol, game, util (no SDL, no GL)
 #   src/platform, the rest -> platform
-#   tools/sim          -> game, util and its own headers (no SDL, no GL)
+#   tools/sim          -> game, util, protocol and its own headers (no SDL, no GL)
 #   tools/datagen      -> game, util and its own headers
 #
 # The platform seam is the one folder with two layers: its program
@@ -35,7 +35,7 @@ set(allowed_util util)
 set(allowed_protocol protocol game util)
 set(allowed_server server protocol game util)
 set(allowed_platform platform)
-set(allowed_sim game util)
+set(allowed_sim game util protocol)
 set(allowed_datagen game util)
 set(no_window game util protocol server sim)
 set(layers app screens audio render game util platform protocol server)

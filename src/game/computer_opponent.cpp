@@ -3,6 +3,7 @@
 #include "game/board.h"
 #include "game/match_state.h"
 #include "game/move_search.h"
+#include "game/strong_computer.h"
 #include "util/clock.h"
 #include "util/mersenne_twister.h"
 
@@ -113,8 +114,22 @@ MoveMade runComputerTurn(int now)
     if (!computerIsToMove())
         return noMove();
     int elapsed = ticksSince(now, match.phaseStartTime);
+    const int strong = players[match.currentPlayer].computerKind == ComputerStrong;
+    const int choosing = match.selectedHandSlot == -1 && match.phase == PickCard;
 
-    if (elapsed > COMPUTER_CHOICE_DELAY && match.selectedHandSlot == -1 && match.phase == PickCard) {
+    // The strong computer thinks while it waits: by each frame its share
+    // of the play-outs, so that no frame does them all.
+    if (strong && choosing && elapsed <= COMPUTER_CHOICE_DELAY && elapsed > 0)
+        thinkStrong(viewOfLiveMatch(), STRONG_PLAYOUTS * elapsed / COMPUTER_CHOICE_DELAY);
+
+    if (strong && choosing && elapsed > COMPUTER_CHOICE_DELAY) {
+        const StrongMove chosen = decideStrong(viewOfLiveMatch());
+        if (chosen.handSlot == -1)
+            return noMove();
+        match.selectedHandSlot = chosen.handSlot;
+        match.phase = PickDestination; // shown, but not restamped
+        match.cursorNode = chosen.node;
+    } else if (elapsed > COMPUTER_CHOICE_DELAY && choosing) {
         MoveCandidate candidates[MAX_MOVE_CANDIDATES];
         int count = buildMoveCandidates(candidates);
         if (count == 0)

@@ -16,7 +16,7 @@
 //   destinations[5] destinationCount cursorNode turnEvaluated passCount
 //   winner message messageAge
 //   then for each seat: node colour refuelled lap lapArmed isComputer
-//   x y heading deck[35]
+//   computerKind x y heading deck[35]
 //   then the generator: left words[624]
 //
 // Colours and the generator's words are hexadecimal, the drawn position
@@ -169,6 +169,7 @@ std::string snapshotToText(const MatchSnapshot& s, int now)
         w.number(p.lap);
         w.number(p.lapArmed);
         w.number(p.isComputer);
+        w.number(p.computerKind);
         w.real(p.x);
         w.real(p.y);
         w.real(p.heading);
@@ -210,6 +211,7 @@ static bool readPlayer(TextReader& r, Player& p)
     p.lap = r.number(-1, 3, "a lap count is out of range");
     p.lapArmed = r.number(0, 1, "a lap flag is not 0 or 1");
     p.isComputer = r.number(0, 1, "a seat flag is not 0 or 1");
+    p.computerKind = r.number(ComputerStandard, ComputerStrong, "an unknown kind of computer");
     p.x = r.real("a drawn position is malformed");
     p.y = r.real("a drawn position is malformed");
     p.heading = r.real("a heading is malformed");

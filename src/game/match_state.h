@@ -10,6 +10,10 @@ enum GamePhase {
 
 enum { SEAT_COUNT = 3, DECK_SIZE = 35, HAND_SIZE = 3, DESTINATION_SLOTS = 5 };
 
+// Which computer drives a computer seat: the weighted draw of the rules
+// (the default), or the strong one that looks ahead (strong_computer.h).
+enum ComputerKind { ComputerStandard = 0, ComputerStrong = 1 };
+
 // One car with its deck.
 struct Player {
     float x, y;       // drawn position; glides toward the node
@@ -21,6 +25,7 @@ struct Player {
     int lap;          // -1 before the start crossing, then 0..3
     int lapArmed;     // the next landing in the line zone counts a lap
     int isComputer;
+    int computerKind; // ComputerKind; counts only while isComputer is 1
 };
 
 struct MatchState {

@@ -212,13 +212,14 @@ struct KeptAnswer {
 static KeptAnswer keptAnswers[1 << KEPT_ANSWER_BITS];
 
 // The answer with the cars on `within`, all of them within reach: kept,
-// or walked and kept.
+// or walked and kept. The walk never looks past the reach, so the cars
+// farther away need not block anything.
 static const FoundList& answerWithCars(int steps, int fromNode, const NodeSet& within)
 {
     const std::uint32_t key = searchKey(steps, fromNode, within);
     KeptAnswer& kept = keptAnswers[(key * 2654435761u) >> (32 - KEPT_ANSWER_BITS)];
     if (kept.key != key) {
-        blocked = carNodes();
+        blocked = within;
         walkFrom(steps, fromNode);
         kept.key = key;
         kept.list = found;
@@ -280,6 +281,22 @@ static const FoundList& search(int steps, int fromNode)
         position.known |= 1u << steps;
     }
     return position.answer[steps];
+}
+
+int listDestinations(int steps, int fromNode, const int carNodes[SEAT_COUNT], int out[DESTINATION_SLOTS])
+{
+    for (int k = 0; k < DESTINATION_SLOTS; k++)
+        out[k] = -1;
+    if (fromNode < 0 || fromNode >= BOARD_NODE_COUNT || steps < 1 || steps > LONGEST_CARD)
+        return 0;
+    NodeSet cars = {};
+    for (int seat = 0; seat < SEAT_COUNT; seat++)
+        if (carNodes[seat] >= 0 && carNodes[seat] < BOARD_NODE_COUNT)
+            addNode(cars, carNodes[seat]);
+    const FoundList& list = answerOnTheBoard(steps, fromNode, cars);
+    for (int k = 0; k < list.count; k++)
+        out[k] = list.nodes[k];
+    return list.count;
 }
 
 static void clearDestinations()

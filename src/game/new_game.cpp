@@ -17,6 +17,7 @@ void initPlayer(Player& player, ArgbColor colour, int startNode)
     player.refuelled = 0;
     player.lap = -1;
     player.isComputer = 1;
+    player.computerKind = ComputerStandard;
 
     const BoardNode& start = boardNodes[startNode];
     player.x = static_cast<float>(start.x);
@@ -38,10 +39,14 @@ void initPlayer(Player& player, ArgbColor colour, int startNode)
 
 // currentPlayer and passCount carry over from the last match: the first
 // evaluation of a match always finds a playable card and clears passCount.
+// Each seat keeps its computer kind from the last match.
 void startNewGame(int humanCount)
 {
-    for (int k = 0; k < SEAT_COUNT; k++)
+    for (int k = 0; k < SEAT_COUNT; k++) {
+        const int kind = players[k].computerKind;
         initPlayer(players[k], seatColours[k], k);
+        players[k].computerKind = kind == ComputerStrong ? ComputerStrong : ComputerStandard;
+    }
     for (int k = 0; k < humanCount && k < SEAT_COUNT; k++)
         players[k].isComputer = 0;
 

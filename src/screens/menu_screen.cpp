@@ -7,6 +7,7 @@
 #include "render/draw.h"
 #include "render/texture_handles.h"
 #include "screens/button.h"
+#include "screens/computer_choice.h"
 #include "util/mersenne_twister.h"
 
 #include <SDL.h>
@@ -18,6 +19,7 @@ enum {
     TWO_PLAYERS_BUTTON = 1055,
     THREE_PLAYERS_BUTTON = 1060,
     QUIT_BUTTON = 1065,
+    COMPUTER_BUTTON = 1070,
 };
 
 static const ArgbColor WHITE = 0xFFFFFFFF;
@@ -58,17 +60,30 @@ static void runResults()
         setPhase(Menu);
 }
 
+// A match for `humans` people, the other seats driven by the chosen computer.
+static void startMatch(int humans)
+{
+    for (Player& p : players)
+        p.computerKind = chosenComputerKind();
+    startNewGame(humans);
+}
+
 static void runMenu()
 {
     // A button that starts a match only changes the phase: this frame
     // still finishes drawing the menu, the next pass draws the match.
     uiBegin();
     if (menuButton(SINGLE_PLAYER_BUTTON, "Single player", 150))
-        startNewGame(1);
+        startMatch(1);
     if (menuButton(TWO_PLAYERS_BUTTON, "Two players", 200))
-        startNewGame(2);
+        startMatch(2);
     if (menuButton(THREE_PLAYERS_BUTTON, "Three players", 250))
-        startNewGame(3);
+        startMatch(3);
+    // The computer for the seats nobody takes; Tab comes here after
+    // "Play online", before "Quit".
+    const int strong = chosenComputerKind() == ComputerStrong;
+    if (menuButton(COMPUTER_BUTTON, strong ? "Computer: strong" : "Computer: standard", 350))
+        chooseComputerKind(strong ? ComputerStandard : ComputerStrong);
     if (menuButton(QUIT_BUTTON, "Quit", 400))
         quitGame();
 }

@@ -245,7 +245,8 @@ static void advanceRoom(Hub& h, Room& room, int now)
             const MoveMade move = runComputerTurn(ticksAfter(match.phaseStartTime, COMPUTER_MOVE_DELAY + 1));
             players[seat].isComputer = 0;
             if (move.seat != -1) {
-                room.record.push_back(RecordEntry{ move.seat, 0, move.handSlot, move.value, move.from, move.to, 1 });
+                room.record.push_back(RecordEntry{ move.seat, 0, move.handSlot, move.value, move.from, move.to,
+                                                   computerMark(move.seat) });
                 room.turn++;
                 room.last = LastMove();
                 room.last.seat = move.seat;
@@ -400,7 +401,7 @@ static void enterRoom(int connection, Connection& c, Room& room, int seat)
 
 static void onCreate(Hub& h, int connection, Connection& c, const ClientMessage& m, int now)
 {
-    if (m.computer != "standard") {
+    if (m.computer != "standard" && m.computer != "strong") {
         sendError(h, connection, "bad-message", "unknown computer \"" + m.computer.substr(0, 32) + "\"");
         return;
     }

@@ -76,8 +76,12 @@ int dealRoomMatch(Room& room, const int computer[SEAT_COUNT], int now)
     room.startState = wordsText(words);
     room.firstSeat = match.currentPlayer;
     startNewGame(0);
-    for (int k = 0; k < SEAT_COUNT; k++)
+    // The room's computer drives every seat the computer takes, whenever
+    // it takes it.
+    for (int k = 0; k < SEAT_COUNT; k++) {
         players[k].isComputer = computer[k];
+        players[k].computerKind = room.computer == "strong" ? ComputerStrong : ComputerStandard;
+    }
     room.matchNumber++;
     room.turn = 0;
     room.record.clear();
@@ -106,6 +110,8 @@ static RecordEntry moveEntry(const MoveMade& move, int computer)
     return RecordEntry{ move.seat, 0, move.handSlot, move.value, move.from, move.to, computer };
 }
 
+int computerMark(int seat) { return players[seat].computerKind == ComputerStrong ? 2 : 1; }
+
 int stepRoomMatch(Room& room, int now)
 {
     if (room.phase != RoomPlaying)
@@ -115,7 +121,7 @@ int stepRoomMatch(Room& room, int now)
     if (events.passedSeat != -1)
         noteEntry(room, RecordEntry{ events.passedSeat, 1, 0, 0, 0, 0, 0 });
     if (events.move.seat != -1)
-        noteEntry(room, moveEntry(events.move, 1));
+        noteEntry(room, moveEntry(events.move, computerMark(events.move.seat)));
     if (match.phase == GameOver)
         room.phase = RoomOver;
     return events.passedSeat != -1 || events.move.seat != -1 || room.phase == RoomOver;
@@ -218,8 +224,8 @@ int replayRoomMatch(const std::string& startState, int firstSeat, const std::vec
         }
         if (match.currentPlayer != e.seat || !match.turnEvaluated)
             return 0;
-        if (e.computer)
-            deckRng.nextU31(); // the computer's one draw for its choice
+        if (e.computer == 1)
+            deckRng.nextU31(); // the standard computer's one draw for its choice
         if (!isLegalMove(e.card, e.to))
             return 0;
         match.selectedHandSlot = e.card;

@@ -29,8 +29,12 @@ struct RecordEntry {
     int seat;
     int pass;                  // 1: the seat passed
     int card, value, from, to; // a move: hand slot, card value, nodes
-    int computer;              // the computer made it (it drew once for it)
+    int computer;              // 1: the standard computer made it (it drew once for it),
+                               // 2: the strong one (it draws nothing), 0: a person
 };
+
+// The record's mark for a move the computer makes for `seat` now.
+int computerMark(int seat);
 
 struct Room {
     std::string code;

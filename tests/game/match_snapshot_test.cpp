@@ -100,8 +100,8 @@ TEST(MatchSnapshot, DamagedRecordsAreRefusedAndChangeNothing)
         return joined;
     };
     // Seat 0's fields start after the 23 of the match (field 21 is the
-    // winner): node, colour, ..., then its deck from field 33.
-    const int seat0 = 24, seat1 = seat0 + 44, deck0 = seat0 + 9;
+    // winner): node, colour, ..., then its deck from field 34.
+    const int seat0 = 24, seat1 = seat0 + 45, deck0 = seat0 + 10;
     // Seven 1s in seat 0's deck: the first card that is not a 1 becomes one.
     int other = 0;
     while (good.players[0].deck[other] == 1)
@@ -127,9 +127,10 @@ TEST(MatchSnapshot, DamagedRecordsAreRefusedAndChangeNothing)
         { "seven cards of one value", sevenOnes },
         { "entry 23 played before refuelling", withField(deck0 + 23, "0") },
         { "a winner who has not finished", withField(21, "1") },
-        { "a generator that cannot be", withField(seat0 + 3 * 44, "0") },
-        { "a generator word too large", withField(seat0 + 3 * 44 + 1, "100000000") },
-        { "a drawn position that is not a number", withField(seat0 + 6, "nan") },
+        { "a generator that cannot be", withField(seat0 + 3 * 45, "0") },
+        { "a generator word too large", withField(seat0 + 3 * 45 + 1, "100000000") },
+        { "a drawn position that is not a number", withField(seat0 + 7, "nan") },
+        { "an unknown kind of computer", withField(seat0 + 6, "2") },
         { "more after the end", text + " 1" },
         { "two spaces", withField(3, " 0") },
     };

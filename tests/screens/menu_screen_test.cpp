@@ -4,6 +4,7 @@
 #include "render/bitmap_font.h"
 #include "game/match_state.h"
 #include "screens/button.h"
+#include "screens/computer_choice.h"
 #include "test_window.h"
 #include "util/mersenne_twister.h"
 
@@ -62,11 +63,35 @@ TEST_F(MenuScreenDeathTest, QuitEndsTheProgramWithStatusZero)
     EXPECT_EXIT(
         {
             runMenuFrame();
-            for (int k = 0; k < 3; k++)
+            for (int k = 0; k < 4; k++)
                 press(SDLK_TAB);
             press(SDLK_RETURN);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The fourth button switches the computer of the matches the menu starts;
+// the choice holds until it is switched back.
+TEST_F(MenuScreen, TheComputerButtonSwitchesTheComputerOfTheNextMatches)
+{
+    ASSERT_EQ(chosenComputerKind(), ComputerStandard);
+    for (int expected : { ComputerStrong, ComputerStandard }) {
+        SetUp();
+        runMenuFrame();
+        for (int k = 0; k < 3; k++)
+            press(SDLK_TAB);
+        EXPECT_EQ(ui.focusId, 1070);
+        press(SDLK_RETURN);
+        EXPECT_EQ(match.phase, Menu); // no match starts
+        EXPECT_EQ(chosenComputerKind(), expected);
+        for (int k = 0; k < 2; k++)
+            press(SDLK_TAB); // Quit, then round to "Single player"
+        press(SDLK_RETURN);
+        ASSERT_EQ(match.phase, PickCard);
+        EXPECT_EQ(players[0].isComputer, 0);
+        for (int seat = 0; seat < SEAT_COUNT; seat++)
+            EXPECT_EQ(players[seat].computerKind, expected) << "seat " << seat;
+    }
 }
 
 TEST_F(MenuScreen, EveryFrameOfMenuAndResultsDrawsOneDeckNumber)

@@ -15,11 +15,11 @@ struct Table {
     std::vector<std::string> tokens;
 };
 
-static Table seatPeople(HubHarness& t, int people)
+static Table seatPeople(HubHarness& t, int people, const std::string& computer = "standard")
 {
     Table table;
     const int first = t.greeted();
-    t.say(first, createMessage("standard"));
+    t.say(first, createMessage(computer));
     ServerMessage joined = t.next(first);
     EXPECT_EQ(joined.type, ServerJoined);
     EXPECT_EQ(joined.seat, 0);
@@ -437,4 +437,52 @@ TEST(Hub, AKeptMatchGoesOnAfterTheServerStopsDead)
     std::remove(path);
     std::remove((std::string(path) + "-wal").c_str());
     std::remove((std::string(path) + "-shm").c_str());
+}
+
+// A room made with "computer": "strong" has the strong computer drive its
+// computer seats: it draws nothing from the deck generator, so its moves
+// are marked as its own in the record, which still replays to the match.
+TEST(Hub, StrongComputerRoomsPlayAndReplay)
+{
+    {
+        HubHarness t;
+        const int c = t.greeted();
+        t.say(c, createMessage("weak"));
+        EXPECT_EQ(t.errorCode(c), "bad-message");
+    }
+    char path[] = "/tmp/vantrel-hub-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    std::string why;
+    RoomStore* store = storeOpen(path, 0, why);
+    ASSERT_NE(store, nullptr) << why;
+    int now;
+    {
+        HubHarness t(HubLimits(), store);
+        Table table = seatPeople(t, 1, "strong");
+        t.say(table.people[0], startMessage());
+        const RoomState end = playToTheEnd(t, table, table.people[0]);
+        EXPECT_EQ(end.phase, "over");
+        now = t.now;
+    }
+    std::vector<KeptRoom> kept;
+    ASSERT_TRUE(storeLoadRooms(store, now, 0, kept, why)) << why;
+    ASSERT_EQ(kept.size(), 1u);
+    const Room& room = kept[0].room;
+    EXPECT_EQ(room.computer, "strong");
+    int strongMoves = 0;
+    for (const RecordEntry& e : room.record) {
+        EXPECT_NE(e.computer, 1) << "a standard computer's move in a strong room";
+        strongMoves += e.computer == 2;
+    }
+    EXPECT_GT(strongMoves, 20);
+    ASSERT_TRUE(replayRoomMatch(room.startState, room.firstSeat, room.record, now));
+    for (int k = 0; k < 3; k++) {
+        EXPECT_EQ(players[k].node, room.snapshot.players[k].node) << k;
+        EXPECT_TRUE(std::equal(players[k].deck, players[k].deck + DECK_SIZE, room.snapshot.players[k].deck)) << k;
+        EXPECT_EQ(room.snapshot.players[k].computerKind, ComputerStrong) << k;
+    }
+    storeClose(store);
+    std::remove(path);
 }

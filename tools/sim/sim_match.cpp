@@ -5,6 +5,7 @@
 #include "game/computer_opponent.h"
 #include "game/match_state.h"
 #include "game/rule_steps.h"
+#include "game/turn.h"
 #include "util/clock.h"
 #include "util/mersenne_twister.h"
 
@@ -15,9 +16,9 @@
 // row end it. Guards the loop against a rules fault.
 enum { MAX_MATCH_FRAMES = 1000000 };
 
-int runMatchFrame(int now, std::string* trace, SimCheck* check)
+// The ledger, the check and the trace of one frame's events.
+static int noteEvents(int now, const FrameEvents& events, std::string* trace, SimCheck* check)
 {
-    const FrameEvents events = runRuleSteps(now);
     if (check)
         checkFrame(*check, now, events);
     const MoveMade& move = events.move;
@@ -34,6 +35,41 @@ int runMatchFrame(int now, std::string* trace, SimCheck* check)
             traceEnd(*trace, match.winner);
     }
     return move.seat != -1;
+}
+
+int runMatchFrame(int now, std::string* trace, SimCheck* check, FrameEvents* record)
+{
+    const FrameEvents events = runRuleSteps(now);
+    if (record)
+        *record = events;
+    return noteEvents(now, events, trace, check);
+}
+
+static int outsideToMove(const SimOutsideSeats& outside)
+{
+    return outside.seat[match.currentPlayer] && match.phase == PickCard && match.turnEvaluated &&
+           match.passCount == 0;
+}
+
+// The outside seat's move between frames at `now`, or the standard
+// computer's for it when the outside has none.
+static MoveMade outsideMove(const SimOutsideSeats& outside, int now)
+{
+    const int seat = match.currentPlayer;
+    int card = -1, node = -1;
+    if (outside.chooseMove(outside.context, seat, card, node)) {
+        match.selectedHandSlot = card;
+        return playMove(seat, node);
+    }
+    Player& p = players[seat];
+    const int kind = p.computerKind;
+    p.isComputer = 1;
+    p.computerKind = ComputerStandard;
+    const MoveMade move = runComputerTurn(ticksAfter(match.phaseStartTime, COMPUTER_MOVE_DELAY + 1));
+    p.isComputer = 0;
+    p.computerKind = kind;
+    (void)now;
+    return move;
 }
 
 // First time t on the grid lastFrame + 10k (k >= 1) with t past dueAfter.
@@ -60,12 +96,18 @@ void runMenuFrames(std::uint32_t count)
         deckRng.nextU31();
 }
 
-SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check, int clockStart)
+SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check, int clockStart,
+                            const SimOutsideSeats* outside)
 {
     // Every time the rules keep is restamped by startNewGame, so each match
     // may start its clock anywhere: at 0, or just before a wrap.
     useManualClock(clockStart);
     startNewGame(0);
+    if (outside)
+        for (int k = 0; k < SEAT_COUNT; k++)
+            players[k].isComputer = !outside->seat[k];
+    if (outside)
+        outside->started(outside->context);
     simLedger = SimLedger{};
     if (trace)
         traceDeal(*trace);
@@ -77,7 +119,15 @@ SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check, 
     while (match.phase != GameOver) {
         now = jumpClock ? nextEventFrame(now) : ticksAfter(now, SIM_FRAME_MS);
         setManualClock(now);
-        result.moves += runMatchFrame(now, trace, check);
+        FrameEvents events;
+        result.moves += runMatchFrame(now, trace, check, &events);
+        if (outside && (events.passedSeat != -1 || events.move.seat != -1 || events.matchEnded))
+            outside->changed(outside->context, events);
+        if (outside && outsideToMove(*outside)) {
+            FrameEvents made = { -1, outsideMove(*outside, now), 0 };
+            result.moves += noteEvents(now, made, trace, check);
+            outside->changed(outside->context, made);
+        }
         if (++result.frames > MAX_MATCH_FRAMES) {
             std::fprintf(stderr, "vantrel-sim: a match did not end after %d frames\n", MAX_MATCH_FRAMES);
             std::abort();

@@ -3,6 +3,7 @@
 #include <string>
 
 struct SimCheck;
+struct FrameEvents;
 
 // Headless all-computer matches, driven exactly as the match screen drives
 // them, one frame every 10 ms of a manual clock.
@@ -13,8 +14,9 @@ enum { SIM_FRAME_MS = 10 };
 // match screen runs them). The clock must read `now`. Keeps simLedger,
 // appends the frame's events to `trace` unless it is null and checks them
 // move by move with `check` unless it is null (sim_check.h). Returns the
-// number of moves made (0 or 1).
-int runMatchFrame(int now, std::string* trace, SimCheck* check = nullptr);
+// number of moves made (0 or 1); `record`, unless null, gets the frame's
+// events.
+int runMatchFrame(int now, std::string* trace, SimCheck* check = nullptr, FrameEvents* record = nullptr);
 
 // The time of the next frame at which something can happen, after the
 // frame at `lastFrame`: the first frame on the 10 ms grid past the time at
@@ -25,6 +27,22 @@ int nextEventFrame(int lastFrame);
 
 // What the menu screen does to deckRng once per frame.
 void runMenuFrames(std::uint32_t count);
+
+// Seats driven from outside the rules (the bot door's programs): such a
+// seat is a person's to the rules, and on its turn, between two frames, the
+// simulator asks `chooseMove` for the move, as a person's click would make
+// it. When that gives no move (a fault), the standard computer moves for
+// the seat instead, at once. `changed` hears of every move, pass and end
+// after it happened, frames' and outside moves alike.
+struct SimOutsideSeats {
+    int seat[3]; // 1: driven from outside
+    void* context;
+    void (*started)(void* context); // the match was dealt
+    void (*changed)(void* context, const FrameEvents& events);
+    // 1 with a hand slot and a node that the rules list for the seat to
+    // move, or 0 when there is none to be had.
+    int (*chooseMove)(void* context, int seat, int& card, int& node);
+};
 
 struct SimMatchResult {
     int winner;  // 0 when nobody finished, else seat + 1
@@ -39,7 +57,10 @@ struct SimMatchResult {
 // the clock starts changes nothing, across its wraps too. With a `check`,
 // every frame is checked as it comes; check->broken then holds the first
 // fault found.
-SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check = nullptr, int clockStart = 0);
+// With `outside`, its seats are played from outside (above) and every
+// other seat keeps its computer kind.
+SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check = nullptr, int clockStart = 0,
+                            const SimOutsideSeats* outside = nullptr);
 
 // The trace lines, each ending in a newline.
 void traceDeal(std::string& trace);

@@ -4,10 +4,17 @@
 
 const char* simUsage()
 {
-    return "usage: vantrel-sim [--menu-frames K] [--matches N] [--summary] [--check] [--help]\n"
+    return "usage: vantrel-sim [--menu-frames K] [--matches N] [--seats A,B,C]\n"
+           "                  [--bot-timeout MS] [--summary] [--check] [--help]\n"
            "  --menu-frames K  discard K draws of the deck generator before each match,\n"
            "                   as K frames of the menu screen would (default 0)\n"
            "  --matches N      play N all-computer matches in a row (default 1)\n"
+           "  --seats A,B,C    who drives seats 0, 1 and 2: standard (the default),\n"
+           "                   strong, or program:COMMAND, a program that plays\n"
+           "                   protocol 1 on its standard input and output\n"
+           "  --bot-timeout MS how long a program may take to answer (default 1000);\n"
+           "                   a late or bad answer is counted and the standard\n"
+           "                   computer moves for that seat instead\n"
            "  --summary        print a table of results and speed instead of the trace\n"
            "  --check          check every move and pass as it is made (by walking the\n"
            "                   board's links) and the rules' invariants after every\n"
@@ -35,6 +42,33 @@ static int parseCount(const char* text, std::uint32_t& out)
     return 1;
 }
 
+// "standard", "strong" or "program:COMMAND", three of them, by commas.
+static int parseSeats(const char* text, SimSeat seats[3], std::string& error)
+{
+    std::string all = text;
+    size_t start = 0;
+    for (int k = 0; k < 3; k++) {
+        const size_t comma = all.find(',', start);
+        if ((k < 2) != (comma != std::string::npos)) {
+            error = "vantrel-sim: --seats takes three seats separated by commas, not '" + all + "'";
+            return 0;
+        }
+        const std::string seat = all.substr(start, k < 2 ? comma - start : std::string::npos);
+        start = comma + 1;
+        if (seat == "standard") {
+            seats[k] = SimSeat{ SimSeatStandard, "" };
+        } else if (seat == "strong") {
+            seats[k] = SimSeat{ SimSeatStrong, "" };
+        } else if (seat.compare(0, 8, "program:") == 0 && seat.size() > 8) {
+            seats[k] = SimSeat{ SimSeatProgram, seat.substr(8) };
+        } else {
+            error = "vantrel-sim: a seat is standard, strong or program:COMMAND, not '" + seat + "'";
+            return 0;
+        }
+    }
+    return 1;
+}
+
 // Matches "--name" or "--name=value"; sets inlineValue for the latter.
 static int matchFlag(const char* arg, const char* name, const char*& inlineValue)
 {
@@ -59,6 +93,10 @@ int parseSimArgs(int argc, const char* const* argv, SimOptions& options, std::st
     options.summary = 0;
     options.check = 0;
     options.help = 0;
+    options.seatsGiven = 0;
+    for (SimSeat& seat : options.seats)
+        seat = SimSeat{ SimSeatStandard, "" };
+    options.botTimeoutMs = 1000;
 
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
@@ -78,12 +116,28 @@ int parseSimArgs(int argc, const char* const* argv, SimOptions& options, std::st
             options.help = 1;
             continue;
         }
+        if (matchFlag(arg, "--seats", value)) {
+            if (!value) {
+                if (i + 1 >= argc) {
+                    error = "vantrel-sim: --seats needs a value";
+                    return 0;
+                }
+                value = argv[++i];
+            }
+            if (!parseSeats(value, options.seats, error))
+                return 0;
+            options.seatsGiven = 1;
+            continue;
+        }
         if (matchFlag(arg, "--menu-frames", value)) {
             target = &options.menuFrames;
             name = "--menu-frames";
         } else if (matchFlag(arg, "--matches", value)) {
             target = &options.matches;
             name = "--matches";
+        } else if (matchFlag(arg, "--bot-timeout", value)) {
+            target = &options.botTimeoutMs;
+            name = "--bot-timeout";
         } else {
             error = std::string("vantrel-sim: unknown argument '") + arg + "'";
             return 0;
