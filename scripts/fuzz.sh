@@ -1,11 +1,12 @@
 #!/bin/sh
-# Fuzzes the bitmap font loader and the image upload with libFuzzer, one
-# target after the other, for SECONDS each (default 1800), under a display,
+# Fuzzes the bitmap font loader, the image upload and the room server's
+# message handling with libFuzzer, one target after the other, for SECONDS each (default 1800), under a display,
 # and runs the PNG files of libpng's source package through the decode.
 #
 #   sh scripts/fuzz.sh [SECONDS [TARGET...]]
 #
-# TARGET is font, image or conformance; all three when none is given.
+# TARGET is font, image, messages or conformance; all four when none is
+# given.
 # Installs clang and libFuzzer if missing, fetches Debian's zlib and libpng
 # source packages (once per version, into build-fuzz/sources), builds
 # build-fuzz/ with clang, ASan and UBSan, zlib and libpng included, and
@@ -18,7 +19,7 @@ set -e
 cd "$(dirname "$0")/.."
 seconds=${1:-1800}
 if [ $# -gt 0 ]; then shift; fi
-targets=${*:-font image conformance}
+targets=${*:-font image messages conformance}
 scripts/lib/install-deps.sh scripts/packages/build.txt scripts/packages/fuzz.txt
 
 # Debian's zlib and libpng sources, compiled into the fuzz build with the
@@ -40,7 +41,7 @@ fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF -DVANTREL_ZLIB_SOURCE="$zlibSource" -DVANTREL_LIBPNG_SOURCE="$libpngSource"
-cmake --build build-fuzz -j 2 --target font_fuzz image_fuzz png_conformance
+cmake --build build-fuzz -j 2 --target font_fuzz image_fuzz messages_fuzz png_conformance
 
 work=${VANTREL_FUZZ_WORK:-build-fuzz/fuzz-work}
 mkdir -p "$work/artifacts"
@@ -64,6 +65,7 @@ for target in $targets; do
     case $target in
         font) max_len=8192 ;;
         image) max_len=65536 ;;
+        messages) max_len=4096 ;;
     esac
     mkdir -p "$work/$target"
     cp tests/fuzz/corpus/$target/* "$work/$target/"
