@@ -268,6 +268,9 @@ void startHttp(NetServer& server, tcp::socket socket)
     tcp::endpoint peer = socket.remote_endpoint(error);
     if (error)
         return;
+    // Frames are small and wanted at once: no waiting to fill a segment
+    // (Nagle) behind an answer the client acknowledges late.
+    socket.set_option(tcp::no_delay(true), error);
     Connection connection = std::make_shared<HttpConnection>(server, std::move(socket));
     connection->address = plainAddress(peer.address());
     const std::vector<net::ip::address>& trusted = server.trustedProxies;

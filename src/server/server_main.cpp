@@ -6,6 +6,8 @@
 #include "server/server_options.h"
 #include "util/clock.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -35,6 +37,14 @@ int main(int argc, char** argv)
         return 0;
     }
     std::signal(SIGPIPE, SIG_IGN);
+    // Every connection is a file: a server for thousands of players needs
+    // more than the usual soft limit of 1024, up to what the system allows
+    // (the event loop is epoll, which has no limit of its own).
+    struct rlimit files;
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
     serverStart = std::chrono::steady_clock::now();
     bindClock(steadyMilliseconds);
 

@@ -483,6 +483,10 @@ TEST(Hub, StrongComputerRoomsPlayAndReplay)
         EXPECT_TRUE(std::equal(players[k].deck, players[k].deck + DECK_SIZE, room.snapshot.players[k].deck)) << k;
         EXPECT_EQ(room.snapshot.players[k].computerKind, ComputerStrong) << k;
     }
+    // ...and the deck generator stands where the match left it: nothing drew.
+    const MersenneState replayed = deckRng.saveState(), keptState = room.snapshot.deckRng.saveState();
+    EXPECT_EQ(replayed.left, keptState.left);
+    EXPECT_TRUE(std::equal(replayed.words, replayed.words + 624, keptState.words));
     storeClose(store);
     std::remove(path);
 }

@@ -103,3 +103,17 @@ TEST(ServerOptions, HelpNamesEveryOption)
           "--idle-room-seconds N", "--idle-seconds N", "--access-log", "--help"})
         EXPECT_NE(out.find(name), std::string::npos) << name;
 }
+
+TEST(ServerOptions, CannotListenOrOpenTheDataFileExits1)
+{
+    ServerProcess first;
+    ASSERT_TRUE(startServer(first, {})) << first.why;
+    std::string out, err;
+    EXPECT_EQ(runServer({"--listen", "127.0.0.1", "--port", std::to_string(first.port)}, out, err), 1);
+    EXPECT_NE(err.find("vantrel-server: cannot listen on 127.0.0.1 port " + std::to_string(first.port)),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(runServer({"--port", "0", "--data", "/nonexistent-folder/rooms.sqlite"}, out, err), 1);
+    EXPECT_NE(err.find("vantrel-server: cannot open /nonexistent-folder/rooms.sqlite"), std::string::npos) << err;
+}
