@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/event_pump.h"
+#include "app/match_keeping.h"
 #include "app/video_mode.h"
 #include "game/match_state.h"
 #include "platform/platform.h"
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 const char* const gameCaption = "Vantrel " VANTREL_VERSION " - https://vantrel.example";
 
@@ -57,6 +59,17 @@ static void applyClockOffset()
         std::fprintf(stderr, "VANTREL_CLOCK_OFFSET_MS=%s is not a number of milliseconds from 0 to 4294967295; ignored\n", text);
 }
 
+StartArguments readStartArguments(int argc, const char* const* argv)
+{
+    StartArguments arguments = { argc, 0 };
+    for (int k = 1; k < argc; k++)
+        if (std::strcmp(argv[k], "--new") == 0) {
+            arguments.argumentCount--;
+            arguments.fresh = 1;
+        }
+    return arguments;
+}
+
 void startGame(int argumentCount)
 {
     effectsRng.seed(0xC0CAC01Au);
@@ -93,4 +106,6 @@ void runLoopPass()
         runGameFrame();
         break;
     }
+    // After the frame is presented: a kept match never holds one up.
+    keepMatchAfterPass();
 }

@@ -60,7 +60,7 @@ void runMenuFrames(std::uint32_t count)
         deckRng.nextU31();
 }
 
-SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check, int clockStart)
+void startSimMatch(std::string* trace, SimCheck* check, int clockStart)
 {
     // Every time the rules keep is restamped by startNewGame, so each match
     // may start its clock anywhere: at 0, or just before a wrap.
@@ -71,19 +71,36 @@ SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check, 
         traceDeal(*trace);
     if (check)
         startCheckedMatch(*check);
+}
 
+SimMatchResult playSimFrames(std::string* trace, int jumpClock, SimCheck* check, int now, SimEventHook afterEvent,
+                             int& stopped)
+{
     SimMatchResult result = { 0, 0, 0, 0 };
-    int now = clockStart;
+    const int start = now;
+    stopped = 0;
     while (match.phase != GameOver) {
         now = jumpClock ? nextEventFrame(now) : ticksAfter(now, SIM_FRAME_MS);
         setManualClock(now);
+        const unsigned changes = matchChangeCount;
         result.moves += runMatchFrame(now, trace, check);
         if (++result.frames > MAX_MATCH_FRAMES) {
             std::fprintf(stderr, "vantrel-sim: a match did not end after %d frames\n", MAX_MATCH_FRAMES);
             std::abort();
         }
+        if (afterEvent && changes != matchChangeCount && afterEvent(now)) {
+            stopped = 1;
+            break;
+        }
     }
     result.winner = match.winner;
-    result.endTime = ticksSince(now, clockStart);
+    result.endTime = ticksSince(now, start);
     return result;
+}
+
+SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check, int clockStart)
+{
+    startSimMatch(trace, check, clockStart);
+    int stopped;
+    return playSimFrames(trace, jumpClock, check, clockStart, nullptr, stopped);
 }
