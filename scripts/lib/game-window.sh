@@ -5,7 +5,12 @@
 #   . scripts/lib/game-window.sh
 #   startGame BINARY STDERR_FILE ARGS...
 #                         starts the game in the background; sets game
-#                         (its process id)
+#                         (its process id). The game keeps a match in
+#                         progress in its data folder and opens in it next
+#                         time: each game started gets a new, empty data
+#                         folder (XDG_DATA_HOME) under the script's $work,
+#                         as on a first start, or the folder named in
+#                         gameDataHome when the script sets it
 #   findGameWindow SECONDS
 #                         sets gameWindow to the window whose caption is
 #                         the game's ("Vantrel <version> - ..."); false when
@@ -43,7 +48,9 @@ startGame() {
     bin=$1
     err=$2
     shift 2
-    "$bin" "$@" 2>"$err" &
+    data=${gameDataHome:-}
+    [ -n "$data" ] || data=$(mktemp -d "${work:-${TMPDIR:-/tmp}}/game-data.XXXXXX") || return 1
+    XDG_DATA_HOME=$data "$bin" "$@" 2>"$err" &
     game=$!
 }
 

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/event_pump.h"
+#include "app/match_keeping.h"
 #include "app/video_mode.h"
 #include "audio/sound.h"
 #include "game/match_state.h"
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 const char* const gameCaption = "Vantrel " VANTREL_VERSION " - https://vantrel.example";
 
@@ -59,6 +61,17 @@ static void applyClockOffset()
         setClockOffset(offset);
     else
         std::fprintf(stderr, "VANTREL_CLOCK_OFFSET_MS=%s is not a number of milliseconds from 0 to 4294967295; ignored\n", text);
+}
+
+StartArguments readStartArguments(int argc, const char* const* argv)
+{
+    StartArguments arguments = { argc, 0 };
+    for (int k = 1; k < argc; k++)
+        if (std::strcmp(argv[k], "--new") == 0) {
+            arguments.argumentCount--;
+            arguments.fresh = 1;
+        }
+    return arguments;
 }
 
 void startGame(int argumentCount)
@@ -103,4 +116,6 @@ void runLoopPass()
         break;
     }
     followMatchSounds();
+    // After the frame is presented: a kept match never holds one up.
+    keepMatchAfterPass();
 }

@@ -6,11 +6,12 @@
 #include <SDL.h>
 
 // Only the number of arguments matters: any argument opens the game in a
-// 960 x 768 window, none in the full screen. The program ends through
-// quitGame: the menu, the close button or a failed start.
+// 960 x 768 window, none in the full screen; but "--new" opens the menu
+// even with a match kept, and counts for no window (startup.h). The
+// program ends through quitGame: the menu, the close button or a failed
+// start.
 int main(int argc, char** argv)
 {
-    (void)argv;
-    runGame(argc);
+    runGame(argc, argv);
     return 0;
 }

@@ -1,10 +1,13 @@
 #include "platform/main_loop.h"
 
+#include "app/match_keeping.h"
 #include "app/startup.h"
 
-void runGame(int argumentCount)
+void runGame(int argc, char** argv)
 {
-    startGame(argumentCount);
+    const StartArguments arguments = readStartArguments(argc, argv);
+    startGame(arguments.argumentCount);
+    openKeptMatch(arguments.fresh);
     for (;;)
         runLoopPass();
 }

@@ -1,6 +1,7 @@
 #include "platform/main_loop.h"
 
 #include "app/event_pump.h"
+#include "app/match_keeping.h"
 #include "app/startup.h"
 #include "app/touch_input.h"
 #include "app/video_mode.h"
@@ -10,7 +11,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
-void runGame(int)
+void runGame(int, char**)
 {
     // A page has no desktop size to take: asked for it, the browser gives
     // the canvas's default 300 x 150. The game opens a window-like screen
@@ -29,6 +30,9 @@ void runGame(int)
     });
     setWindowSize(width, height);
     startGame(2);
+    // The page's address ending in #new opens the menu, as --new does.
+    const int fresh = EM_ASM_INT({ return location.hash === "#new" ? 1 : 0; });
+    openKeptMatch(fresh);
     // fps 0: one pass per display refresh (requestAnimationFrame). The
     // last argument makes this call not return, like the desktop loop.
     emscripten_set_main_loop(runLoopPass, 0, 1);

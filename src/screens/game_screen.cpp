@@ -10,6 +10,7 @@
 #include "render/draw.h"
 #include "render/texture_handles.h"
 #include "screens/car_motion.h"
+#include "screens/notice_line.h"
 #include "screens/smoke.h"
 #include "util/clock.h"
 
@@ -212,6 +213,7 @@ void drawMatchFrame(int now)
     drawNodeArrow(now);
     drawTexts(now);
     drawMessage(now);
+    drawNotice(256, 486, now);
     // A finger needs no drawn pointer: it is where the player looks.
     if (!players[match.currentPlayer].isComputer && !input.fingerReach)
         drawRotatedSprite(arrowTexture, input.mouseX - 24, input.mouseY + 24, 64, 64, WHITE, 45);

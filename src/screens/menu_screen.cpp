@@ -8,6 +8,8 @@
 #include "render/texture_handles.h"
 #include "screens/button.h"
 #include "screens/computer_choice.h"
+#include "screens/notice_line.h"
+#include "util/clock.h"
 #include "util/mersenne_twister.h"
 
 #include <SDL.h>
@@ -105,6 +107,7 @@ void runMenuFrame()
     else
         runMenu();
     uiEnd();
+    drawNotice(320, 330, clockTicks());
 
     if (!input.fingerReach)
         drawRotatedSprite(arrowTexture, static_cast<float>(input.mouseX - 24), static_cast<float>(input.mouseY + 24), 64,

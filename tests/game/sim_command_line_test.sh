@@ -11,7 +11,8 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 fail() { echo "FAIL: $*"; exit 1; }
 
-for args in "--bogus" "--matches" "--matches x" "--matches -1" "--menu-frames 4294967296" "7"; do
+for args in "--bogus" "--matches" "--matches x" "--matches -1" "--menu-frames 4294967296" "7" \
+            "--save" "--load" "--stop-after x" "--load run --matches 2" "--menu-frames=3 --load run"; do
     out=$("$sim" $args 2>"$err")
     status=$?
     [ "$status" -eq 2 ] || fail "'$args' exited with $status"

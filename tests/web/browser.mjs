@@ -35,7 +35,10 @@ export async function launchBrowser({ args = [] } = {}) {
 // and the console's WebGL errors in `problems`.
 // `device`, one of puppeteer's KnownDevices, emulates a phone or a tablet
 // with its touch screen instead of a desktop window.
-export async function newGamePage(browser, { width = 1000, height = 860, device, beforeLoad } = {}) {
+// The game keeps a running match in the site's local storage and opens in
+// it next time: a page starts with none kept, as on a first visit, unless
+// `keptMatch` is set (the tests of the kept match).
+export async function newGamePage(browser, { width = 1000, height = 860, device, beforeLoad, keptMatch = false } = {}) {
   const page = await browser.newPage();
   if (device) await page.emulate(device);
   else await page.setViewport({ width, height });
@@ -46,6 +49,8 @@ export async function newGamePage(browser, { width = 1000, height = 860, device,
     if (message.type() === 'error' || /WebGL:|GL_INVALID|INVALID_ENUM|INVALID_VALUE|INVALID_OPERATION/.test(text))
       problems.push(`console ${message.type()}: ${text}`);
   });
+  if (!keptMatch)
+    await page.evaluateOnNewDocument(() => { try { localStorage.removeItem('vantrel.match'); } catch (e) { /* none */ } });
   await page.evaluateOnNewDocument(() => {
     const getContext = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function (type, attributes) {

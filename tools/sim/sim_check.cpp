@@ -43,6 +43,23 @@ void startCheckedMatch(SimCheck& check)
     }
 }
 
+void resumeCheckedMatch(SimCheck& check)
+{
+    check = SimCheck{};
+    check.seatToPlay = match.currentPlayer;
+    check.passesInARow = match.passCount;
+    check.winner = match.winner;
+    for (int seat = 0; seat < SEAT_COUNT; seat++) {
+        CheckedCar& car = check.cars[seat];
+        const Player& p = players[seat];
+        car.node = p.node;
+        car.lap = p.lap;
+        car.lapArmed = p.lapArmed;
+        car.refuelled = p.refuelled;
+        std::memcpy(car.deck, p.deck, sizeof car.deck);
+    }
+}
+
 // Deck indices of the seat's hand, -1 where the usable deck runs out.
 static void handOf(const CheckedCar& car, int hand[HAND_SIZE])
 {

@@ -43,5 +43,10 @@ struct SimCheck {
 // start nodes 0, 1 and 2, before the start crossing, not filled up.
 void startCheckedMatch(SimCheck& check);
 
+// A match gone on from a kept record (--load): the model takes the cars,
+// decks and turn as the record left them (the record was checked when it
+// was read: a position the rules could reach).
+void resumeCheckedMatch(SimCheck& check);
+
 // One frame's record at clock `now`. Does nothing once something was found.
 void checkFrame(SimCheck& check, int now, const FrameEvents& events);

@@ -96,8 +96,7 @@ void runMenuFrames(std::uint32_t count)
         deckRng.nextU31();
 }
 
-SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check, int clockStart,
-                            const SimOutsideSeats* outside)
+void startSimMatch(std::string* trace, SimCheck* check, int clockStart, const SimOutsideSeats* outside)
 {
     // Every time the rules keep is restamped by startNewGame, so each match
     // may start its clock anywhere: at 0, or just before a wrap.
@@ -113,12 +112,18 @@ SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check, 
         traceDeal(*trace);
     if (check)
         startCheckedMatch(*check);
+}
 
+SimMatchResult playSimFrames(std::string* trace, int jumpClock, SimCheck* check, int now, SimEventHook afterEvent,
+                             int& stopped, const SimOutsideSeats* outside)
+{
     SimMatchResult result = { 0, 0, 0, 0 };
-    int now = clockStart;
+    const int start = now;
+    stopped = 0;
     while (match.phase != GameOver) {
         now = jumpClock ? nextEventFrame(now) : ticksAfter(now, SIM_FRAME_MS);
         setManualClock(now);
+        const unsigned changes = matchChangeCount;
         FrameEvents events;
         result.moves += runMatchFrame(now, trace, check, &events);
         if (outside && (events.passedSeat != -1 || events.move.seat != -1 || events.matchEnded))
@@ -132,8 +137,20 @@ SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check, 
             std::fprintf(stderr, "vantrel-sim: a match did not end after %d frames\n", MAX_MATCH_FRAMES);
             std::abort();
         }
+        if (afterEvent && changes != matchChangeCount && afterEvent(now)) {
+            stopped = 1;
+            break;
+        }
     }
     result.winner = match.winner;
-    result.endTime = ticksSince(now, clockStart);
+    result.endTime = ticksSince(now, start);
     return result;
+}
+
+SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check, int clockStart,
+                            const SimOutsideSeats* outside)
+{
+    startSimMatch(trace, check, clockStart, outside);
+    int stopped;
+    return playSimFrames(trace, jumpClock, check, clockStart, nullptr, stopped, outside);
 }

@@ -62,6 +62,22 @@ struct SimMatchResult {
 SimMatchResult playSimMatch(std::string* trace, int jumpClock, SimCheck* check = nullptr, int clockStart = 0,
                             const SimOutsideSeats* outside = nullptr);
 
+// playSimMatch in two halves, so that a run can stop between any two
+// moves and go on from a kept record (sim_keep.h):
+//
+//   startSimMatch     the clock at clockStart, the deal, the ledger
+//                     cleared, the check started
+//   playSimFrames     frames from `now` (the time of the last frame) until
+//                     GameOver; after every frame that made a move or a
+//                     pass it calls `afterEvent` with the frame's time (the
+//                     hook may move the clock on: `now` is read back), and
+//                     stops there when the hook returns 1. Its result
+//                     counts the frames and moves of this call only.
+typedef int (*SimEventHook)(int& now);
+void startSimMatch(std::string* trace, SimCheck* check, int clockStart, const SimOutsideSeats* outside = nullptr);
+SimMatchResult playSimFrames(std::string* trace, int jumpClock, SimCheck* check, int now, SimEventHook afterEvent,
+                             int& stopped, const SimOutsideSeats* outside = nullptr);
+
 // The trace lines, each ending in a newline.
 void traceDeal(std::string& trace);
 void traceMove(std::string& trace, int seat, int slot, int value, int from, int to, int lap, int refuelled);

@@ -5,7 +5,8 @@
 const char* simUsage()
 {
     return "usage: vantrel-sim [--menu-frames K] [--matches N] [--seats A,B,C]\n"
-           "                  [--bot-timeout MS] [--summary] [--check] [--help]\n"
+           "                   [--bot-timeout MS] [--summary] [--check]\n"
+           "                   [--save FILE] [--load FILE] [--stop-after E] [--reload-every-move] [--help]\n"
            "  --menu-frames K  discard K draws of the deck generator before each match,\n"
            "                   as K frames of the menu screen would (default 0)\n"
            "  --matches N      play N all-computer matches in a row (default 1)\n"
@@ -20,6 +21,14 @@ const char* simUsage()
            "                   board's links) and the rules' invariants after every\n"
            "                   match; stop with status 1 at the first fault, naming\n"
            "                   its match and frame\n"
+           "  --save FILE      keep the run in FILE after every deal, move and pass\n"
+           "  --load FILE      go on with the run kept in FILE, with its matches and menu\n"
+           "                   frames (not to be given again): the trace goes on where\n"
+           "                   the saving run's stopped\n"
+           "  --stop-after E   stop after E deals, moves and passes (0: never)\n"
+           "  --reload-every-move\n"
+           "                   after every deal, move and pass wipe the live match and\n"
+           "                   go on from the run's record alone, on a clock moved on\n"
            "  --help           print this text\n"
            "trace lines: deck S v0..v34 | move S SLOT VALUE FROM TO LAP REFUELLED |\n"
            "             pass S | end W\n";
@@ -97,6 +106,11 @@ int parseSimArgs(int argc, const char* const* argv, SimOptions& options, std::st
     for (SimSeat& seat : options.seats)
         seat = SimSeat{ SimSeatStandard, "" };
     options.botTimeoutMs = 1000;
+    options.runGiven = 0;
+    options.save.clear();
+    options.load.clear();
+    options.stopAfter = 0;
+    options.reloadEveryMove = 0;
 
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
@@ -129,15 +143,42 @@ int parseSimArgs(int argc, const char* const* argv, SimOptions& options, std::st
             options.seatsGiven = 1;
             continue;
         }
+        if (std::strcmp(arg, "--reload-every-move") == 0) {
+            options.reloadEveryMove = 1;
+            continue;
+        }
+        std::string* file = nullptr;
+        if (matchFlag(arg, "--save", value)) {
+            file = &options.save;
+            name = "--save";
+        } else if (matchFlag(arg, "--load", value)) {
+            file = &options.load;
+            name = "--load";
+        }
+        if (file) {
+            if (!value && i + 1 < argc)
+                value = argv[++i];
+            if (!value || *value == '\0') {
+                error = std::string("vantrel-sim: ") + name + " needs a file";
+                return 0;
+            }
+            *file = value;
+            continue;
+        }
         if (matchFlag(arg, "--menu-frames", value)) {
             target = &options.menuFrames;
             name = "--menu-frames";
+            options.runGiven = 1;
         } else if (matchFlag(arg, "--matches", value)) {
             target = &options.matches;
             name = "--matches";
         } else if (matchFlag(arg, "--bot-timeout", value)) {
             target = &options.botTimeoutMs;
             name = "--bot-timeout";
+            options.runGiven = 1;
+        } else if (matchFlag(arg, "--stop-after", value)) {
+            target = &options.stopAfter;
+            name = "--stop-after";
         } else {
             error = std::string("vantrel-sim: unknown argument '") + arg + "'";
             return 0;
@@ -156,5 +197,16 @@ int parseSimArgs(int argc, const char* const* argv, SimOptions& options, std::st
             return 0;
         }
     }
+    if (!options.load.empty() && options.runGiven) {
+        error = "vantrel-sim: --load goes on with the run's own --matches and --menu-frames";
+        return 0;
+    }
+    // A program's side of a match is its own: a run with one is not kept.
+    const int keeping = !options.save.empty() || !options.load.empty() || options.stopAfter || options.reloadEveryMove;
+    for (const SimSeat& seat : options.seats)
+        if (keeping && seat.kind == SimSeatProgram) {
+            error = "vantrel-sim: a run with a program seat cannot be saved, loaded or stopped";
+            return 0;
+        }
     return 1;
 }

@@ -12,10 +12,16 @@ struct SimSeat {
 };
 
 // vantrel-sim [--menu-frames K] [--matches N] [--seats A,B,C]
-//             [--bot-timeout MS] [--summary] [--check] [--help]
+//             [--bot-timeout MS] [--summary] [--check]
+//             [--save FILE] [--load FILE] [--stop-after E] [--reload-every-move] [--help]
 struct SimOptions {
     std::uint32_t menuFrames; // deckRng draws discarded before each match
     std::uint32_t matches;    // matches played one after another
+    int runGiven;             // --menu-frames or --matches was given
+    std::string save;         // keep the run in this file after every move and pass, "" for none
+    std::string load;         // go on with the run kept in this file, "" for none
+    std::uint32_t stopAfter;  // stop after this many moves and passes (and deals), 0: never
+    int reloadEveryMove;      // go on from the run's record alone after every move and pass
     int summary;              // 1: a table instead of the event trace
     int check;                // 1: check every move, and the rules' invariants after every match
     int help;                 // 1: print the usage and stop
