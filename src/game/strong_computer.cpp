@@ -16,6 +16,12 @@ enum { MOST_MOVES = HAND_SIZE * DESTINATION_SLOTS };
 // No match lasts this long: every move uses a card up (3 x 35).
 enum { LONGEST_PLAYOUT = 3 * DECK_SIZE + 8 };
 
+// In the play-outs the other cars take a move at random this often (in
+// hundredths) instead of the rule of thumb's: people and the standard
+// computer do not always take the obvious move, and a plan that only
+// beats the obvious one is worth less.
+enum { SURPRISE_PERCENT = 30 };
+
 bool operator==(const StrongView& a, const StrongView& b)
 {
     for (int k = 0; k < SEAT_COUNT; k++) {
@@ -217,18 +223,22 @@ static int thumbChoice(const Position& pos, const Move* moves, int count)
     return best;
 }
 
-// Plays the position out with the rule of thumb for every car until the
-// first car finishes or every car is stuck. Returns the winner (seat + 1,
-// 0 for nobody).
-static int playOut(Position pos)
+// Plays the position out until the first car finishes or every car is
+// stuck: `me` by the rule of thumb, the others by it or now and then at
+// random. Returns the winner (seat + 1, 0 for nobody).
+static int playOut(Position pos, int me, StrongRandom& random)
 {
     for (int turn = 0; turn < LONGEST_PLAYOUT && pos.winner == 0 && pos.passes <= 3; turn++) {
         Move moves[MOST_MOVES];
         const int count = movesOf(pos, moves);
-        if (count == 0)
+        if (count == 0) {
             passOn(pos);
-        else
-            playOn(pos, moves[thumbChoice(pos, moves, count)]);
+            continue;
+        }
+        int pick = thumbChoice(pos, moves, count);
+        if (pos.current != me && random.below(100) < SURPRISE_PERCENT)
+            pick = random.below(count);
+        playOn(pos, moves[pick]);
     }
     return pos.winner;
 }
@@ -334,7 +344,7 @@ static void startThinking(const StrongView& view)
 }
 
 // Play-out number `i`: move i mod count on guess i / count, so that every
-// move is tried on the same guesses.
+// move is tried on the same guesses and the same surprises.
 static void playOne(Thinking& t)
 {
     const int guess = t.done / t.count;
@@ -346,7 +356,8 @@ static void playOne(Thinking& t)
     }
     Position pos = t.guess;
     playOn(pos, t.moves[move]);
-    if (playOut(pos) == t.view.current + 1)
+    StrongRandom surprises{ t.seed ^ (0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(guess + 7)) };
+    if (playOut(pos, t.view.current, surprises) == t.view.current + 1)
         t.wins[move]++;
     t.done++;
 }

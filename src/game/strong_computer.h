@@ -9,8 +9,8 @@
 // it guesses the cards it cannot see, deals them many times, and plays
 // each of its moves out to the finish on every deal, with all three cars
 // driven by a quick rule of thumb (fill up as soon as a pit node is
-// reachable, else go as far as the race allows). The move that wins on
-// the most deals is chosen.
+// reachable, else go as far as the race allows; the other cars now and
+// then at random instead). The move that wins on the most deals is chosen.
 //
 // It sees only what a person at the table sees. Its one way in is a
 // StrongView: where the cars stand, their laps and fuel, how many cards
