@@ -4,6 +4,8 @@
 #include "game/hand.h"
 #include "game/move_search.h"
 
+#include <cstdint>
+
 // How many cards of each value a deal holds: six each of 1..5, five 6s.
 static const int dealtCards[7] = { 0, 6, 6, 6, 6, 6, 5 };
 
@@ -69,7 +71,8 @@ StrongView viewOfLiveMatch()
     return view;
 }
 
-std::uint64_t strongSeed(const StrongView& view)
+// The seed of the decision's own generator: a hash of the whole view.
+static std::uint64_t strongSeed(const StrongView& view)
 {
     // FNV-1a, 64 bits, over every number of the view in a fixed order.
     std::uint64_t h = 14695981039346656037ull;
@@ -289,19 +292,6 @@ static void dealGuess(const StrongView& view, StrongRandom& random, Position& po
         car.handCount = 0;
         refill(car);
     }
-}
-
-StrongMove ruleOfThumbMove(const StrongView& view)
-{
-    StrongRandom random{ 0 };
-    Position pos;
-    dealGuess(view, random, pos);
-    Move moves[MOST_MOVES];
-    const int count = movesOf(pos, moves);
-    if (count == 0)
-        return StrongMove{ -1, -1 };
-    const Move& m = moves[thumbChoice(pos, moves, count)];
-    return StrongMove{ m.handSlot, m.node };
 }
 
 // ---- The decision, possibly over several calls -----------------------------

@@ -1,8 +1,6 @@
 #pragma once
 #include "game/match_state.h"
 
-#include <cstdint>
-
 // The strong computer: a second computer for the seats that no person
 // takes, chosen per seat (Player::computerKind). It plays by the same
 // rules, at the same moments (runComputerTurn's delays), but looks ahead:
@@ -78,11 +76,3 @@ int strongPlayoutsDone(const StrongView& view);
 // the rules' order (hand slot by hand slot). Returns the number of moves.
 int strongMoveWins(const StrongView& view, int wins[HAND_SIZE * DESTINATION_SLOTS]);
 
-// The seed of the decision's own generator: a hash of the whole view.
-std::uint64_t strongSeed(const StrongView& view);
-
-// The rule of thumb the play-outs drive every car with, on the view's
-// position: the seat to move fills up whenever a pit node is listed and
-// it has not yet, else takes the move that leaves it farthest along the
-// race (the first such move in the rules' order). handSlot -1: none.
-StrongMove ruleOfThumbMove(const StrongView& view);
