@@ -22,7 +22,7 @@ enum { LONGEST_PLAYOUT = 3 * DECK_SIZE + 8 };
 // hundredths) instead of the rule of thumb's: people and the standard
 // computer do not always take the obvious move, and a plan that only
 // beats the obvious one is worth less.
-enum { SURPRISE_PERCENT = 30 };
+enum { SURPRISE_PERCENT = 20 };
 
 bool operator==(const StrongView& a, const StrongView& b)
 {

@@ -52,7 +52,7 @@ struct StrongMove {
 };
 
 // Play-outs per decision: a move that is the only one takes none.
-enum { STRONG_PLAYOUTS = 480 };
+enum { STRONG_PLAYOUTS = 720 };
 
 // The decision for the seat to move in `view`: a legal move of its hand
 // (a slot whose card the rules let it play, and one of that card's
