@@ -3,6 +3,7 @@
 //
 //   vantrel-load-bench --server build/vantrel-server [--rooms 3334]
 //                      [--seconds 60] [--move-ms 2000] [--port N]
+//                      [--strong-rooms N]
 //
 // Starts the server (pinned to the first core, limits per address raised,
 // its rooms in a temporary SQLite file) unless --port names one already
@@ -12,6 +13,11 @@
 // percentile from a move sent to its state received, and the server's
 // resident memory in all and per connection. It only ever talks to
 // 127.0.0.1, stops by itself, and stops the server it started.
+//
+// --strong-rooms N adds N rooms ("computer": "strong") of one person and
+// two seats of the strong computer, which the server drives on its own
+// clock: their thinking shares the server's loop with every other room,
+// and shows in every room's move-to-state times.
 
 #include "protocol/protocol_messages.h"
 
@@ -51,6 +57,7 @@ struct Options {
     int seconds = 60;
     int moveMs = 2000;
     int handshakes = 200; // connections being set up at once
+    int strongRooms = 0;  // rooms of one person and two strong computers
 };
 
 struct Bench;
@@ -59,6 +66,8 @@ struct Player;
 struct BenchRoom {
     std::string code;
     Player* seats[3] = {};
+    int people = 3;                  // seats 0..people-1 are ours
+    std::string computer = "standard";
     int joined = 0;
 };
 
@@ -121,7 +130,7 @@ void Player::start()
             self->bench.connected++;
             self->send(helloMessage());
             if (self->seat == 0)
-                self->send(createMessage("standard"));
+                self->send(createMessage(self->room.computer));
             else
                 self->send(joinMessage(self->room.code));
             self->read();
@@ -178,12 +187,12 @@ void Player::onMessage(const std::string& text)
     if (m.type == ServerJoined) {
         if (seat == 0) {
             room.code = m.room;
-            // The other two come in once the room exists.
-            for (int k = 1; k < 3; k++)
+            // The others come in once the room exists.
+            for (int k = 1; k < room.people; k++)
                 room.seats[k]->start();
-            bench.settingUp += 2;
+            bench.settingUp += room.people - 1;
         }
-        if (++room.joined == 3)
+        if (++room.joined == room.people)
             room.seats[0]->send(startMessage());
         bench.seated++;
         return;
@@ -265,7 +274,7 @@ static pid_t startServer(const Options& o, const std::string& dataFile, int& por
         dup2(out[1], 1);
         close(out[0]);
         close(out[1]);
-        const std::string big = std::to_string(o.rooms * 3 + 1000);
+        const std::string big = std::to_string(o.rooms * 3 + o.strongRooms + 1000);
         execl(o.server.c_str(), o.server.c_str(), "--listen", "127.0.0.1", "--port", "0", "--data", dataFile.c_str(),
               "--connections-per-address", big.c_str(), "--rooms-per-hour", big.c_str(), "--max-rooms", big.c_str(),
               "--failed-joins-per-minute", big.c_str(), static_cast<char*>(nullptr));
@@ -317,14 +326,17 @@ static int parse(int argc, char** argv, Options& o)
             ok = value(o.moveMs);
         else if (a == "--handshakes")
             ok = value(o.handshakes);
+        else if (a == "--strong-rooms")
+            ok = value(o.strongRooms);
         else
             ok = false;
         if (!ok) {
-            std::fprintf(stderr, "usage: %s --server PATH | --port N [--rooms N] [--seconds N] [--move-ms N] [--handshakes N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s --server PATH | --port N [--rooms N] [--seconds N] [--move-ms N] [--handshakes N] [--strong-rooms N]\n", argv[0]);
             return 0;
         }
     }
-    if ((o.server.empty() && o.port <= 0) || o.rooms < 1 || o.rooms > 20000 || o.seconds < 1 || o.seconds > 3600 || o.moveMs < 10) {
+    if ((o.server.empty() && o.port <= 0) || o.rooms < 1 || o.rooms > 20000 || o.seconds < 1 || o.seconds > 3600 || o.moveMs < 10 ||
+        o.strongRooms < 0 || o.strongRooms > 20000) {
         std::fprintf(stderr, "load-bench: give --server PATH or --port N, 1..20000 rooms, 1..3600 seconds\n");
         return 0;
     }
@@ -337,11 +349,12 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, b.options))
         return 2;
     const Options& o = b.options;
+    const int people = o.rooms * 3 + o.strongRooms;
 
     // Three connections a room, ours and the server's.
     rlimit files;
     getrlimit(RLIMIT_NOFILE, &files);
-    files.rlim_cur = std::min<rlim_t>(files.rlim_max, static_cast<rlim_t>(o.rooms) * 3 * 2 + 1000);
+    files.rlim_cur = std::min<rlim_t>(files.rlim_max, static_cast<rlim_t>(people) * 2 + 1000);
     setrlimit(RLIMIT_NOFILE, &files);
 
     char folder[] = "/tmp/vantrel-load-XXXXXX";
@@ -359,9 +372,13 @@ int main(int argc, char** argv)
     pinTo(1);
     b.server = tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));
 
-    for (int r = 0; r < o.rooms; r++) {
+    for (int r = 0; r < o.rooms + o.strongRooms; r++) {
         b.rooms.push_back(std::make_unique<BenchRoom>());
-        for (int s = 0; s < 3; s++) {
+        if (r >= o.rooms) {
+            b.rooms.back()->people = 1;
+            b.rooms.back()->computer = "strong";
+        }
+        for (int s = 0; s < b.rooms.back()->people; s++) {
             b.players.push_back(std::make_shared<Player>(b, *b.rooms.back(), s, b.io));
             b.rooms.back()->seats[s] = b.players.back().get();
         }
@@ -375,10 +392,10 @@ int main(int argc, char** argv)
     std::function<void()> check;
     Clock::time_point windowStart;
     check = [&]() {
-        const bool allSeated = b.seated + b.failed >= o.rooms * 3;
+        const bool allSeated = b.seated + b.failed >= people;
         if (!b.measuring && (allSeated || Clock::now() - began > std::chrono::minutes(2))) {
             const double setup = std::chrono::duration<double>(Clock::now() - began).count();
-            std::printf("connections: %d of %d in %.1f s (%d failed)\n", b.connected, o.rooms * 3, setup, b.failed);
+            std::printf("connections: %d of %d in %.1f s (%d failed)\n", b.connected, people, setup, b.failed);
             std::fflush(stdout);
             phase.expires_after(std::chrono::seconds(5));
             phase.async_wait([&](beast::error_code) {
@@ -400,6 +417,8 @@ int main(int argc, char** argv)
     auto at = [&](double q) { return b.latencies.empty() ? -1.0 : b.latencies[static_cast<size_t>(q * (b.latencies.size() - 1))]; };
     const long long kb = server > 0 ? residentKb(server) : -1;
     std::printf("rooms: %d, players connected: %d\n", o.rooms, b.connected);
+    if (o.strongRooms)
+        std::printf("strong rooms: %d (one person, two strong computers each)\n", o.strongRooms);
     std::printf("moves: %lld in %.1f s, %.1f a second (goal %.1f)\n", b.moves, window, b.moves / window, o.rooms * 1000.0 / o.moveMs);
     std::printf("move to state: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n", at(0.5), at(0.99), at(1.0));
     if (kb > 0)
@@ -412,5 +431,5 @@ int main(int argc, char** argv)
         if (std::system(rm.c_str()) != 0)
             std::fprintf(stderr, "load-bench: could not remove %s\n", folder);
     }
-    return b.connected == o.rooms * 3 ? 0 : 1;
+    return b.connected == people ? 0 : 1;
 }

@@ -14,6 +14,11 @@
 //   elapsed  > 500             playMove to the chosen node
 //
 // Both can fall in one frame when a pass left an old phaseStartTime.
+//
+// A seat whose computerKind is ComputerStrong chooses at the same moments
+// by strong_computer.h instead of the draw (and never draws): while
+// elapsed <= 200 each frame thinks its share of the play-outs (elapsed /
+// 200 of them done), and the choice finishes what is left.
 enum { COMPUTER_CHOICE_DELAY = 200, COMPUTER_MOVE_DELAY = 500 };
 
 struct MoveCandidate {

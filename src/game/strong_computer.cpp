@@ -4,6 +4,8 @@
 #include "game/hand.h"
 #include "game/move_search.h"
 
+#include <cstdint>
+
 // How many cards of each value a deal holds: six each of 1..5, five 6s.
 static const int dealtCards[7] = { 0, 6, 6, 6, 6, 6, 5 };
 
@@ -15,6 +17,12 @@ enum { MOST_MOVES = HAND_SIZE * DESTINATION_SLOTS };
 
 // No match lasts this long: every move uses a card up (3 x 35).
 enum { LONGEST_PLAYOUT = 3 * DECK_SIZE + 8 };
+
+// In the play-outs the other cars take a move at random this often (in
+// hundredths) instead of the rule of thumb's: people and the standard
+// computer do not always take the obvious move, and a plan that only
+// beats the obvious one is worth less.
+enum { SURPRISE_PERCENT = 20 };
 
 bool operator==(const StrongView& a, const StrongView& b)
 {
@@ -63,7 +71,8 @@ StrongView viewOfLiveMatch()
     return view;
 }
 
-std::uint64_t strongSeed(const StrongView& view)
+// The seed of the decision's own generator: a hash of the whole view.
+static std::uint64_t strongSeed(const StrongView& view)
 {
     // FNV-1a, 64 bits, over every number of the view in a fixed order.
     std::uint64_t h = 14695981039346656037ull;
@@ -217,18 +226,22 @@ static int thumbChoice(const Position& pos, const Move* moves, int count)
     return best;
 }
 
-// Plays the position out with the rule of thumb for every car until the
-// first car finishes or every car is stuck. Returns the winner (seat + 1,
-// 0 for nobody).
-static int playOut(Position pos)
+// Plays the position out until the first car finishes or every car is
+// stuck: `me` by the rule of thumb, the others by it or now and then at
+// random. Returns the winner (seat + 1, 0 for nobody).
+static int playOut(Position pos, int me, StrongRandom& random)
 {
     for (int turn = 0; turn < LONGEST_PLAYOUT && pos.winner == 0 && pos.passes <= 3; turn++) {
         Move moves[MOST_MOVES];
         const int count = movesOf(pos, moves);
-        if (count == 0)
+        if (count == 0) {
             passOn(pos);
-        else
-            playOn(pos, moves[thumbChoice(pos, moves, count)]);
+            continue;
+        }
+        int pick = thumbChoice(pos, moves, count);
+        if (pos.current != me && random.below(100) < SURPRISE_PERCENT)
+            pick = random.below(count);
+        playOn(pos, moves[pick]);
     }
     return pos.winner;
 }
@@ -281,19 +294,6 @@ static void dealGuess(const StrongView& view, StrongRandom& random, Position& po
     }
 }
 
-StrongMove ruleOfThumbMove(const StrongView& view)
-{
-    StrongRandom random{ 0 };
-    Position pos;
-    dealGuess(view, random, pos);
-    Move moves[MOST_MOVES];
-    const int count = movesOf(pos, moves);
-    if (count == 0)
-        return StrongMove{ -1, -1 };
-    const Move& m = moves[thumbChoice(pos, moves, count)];
-    return StrongMove{ m.handSlot, m.node };
-}
-
 // ---- The decision, possibly over several calls -----------------------------
 
 struct Thinking {
@@ -334,7 +334,7 @@ static void startThinking(const StrongView& view)
 }
 
 // Play-out number `i`: move i mod count on guess i / count, so that every
-// move is tried on the same guesses.
+// move is tried on the same guesses and the same surprises.
 static void playOne(Thinking& t)
 {
     const int guess = t.done / t.count;
@@ -346,7 +346,8 @@ static void playOne(Thinking& t)
     }
     Position pos = t.guess;
     playOn(pos, t.moves[move]);
-    if (playOut(pos) == t.view.current + 1)
+    StrongRandom surprises{ t.seed ^ (0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(guess + 7)) };
+    if (playOut(pos, t.view.current, surprises) == t.view.current + 1)
         t.wins[move]++;
     t.done++;
 }

@@ -1,16 +1,14 @@
 #pragma once
 #include "game/match_state.h"
 
-#include <cstdint>
-
 // The strong computer: a second computer for the seats that no person
 // takes, chosen per seat (Player::computerKind). It plays by the same
 // rules, at the same moments (runComputerTurn's delays), but looks ahead:
 // it guesses the cards it cannot see, deals them many times, and plays
 // each of its moves out to the finish on every deal, with all three cars
 // driven by a quick rule of thumb (fill up as soon as a pit node is
-// reachable, else go as far as the race allows). The move that wins on
-// the most deals is chosen.
+// reachable, else go as far as the race allows; the other cars now and
+// then at random instead). The move that wins on the most deals is chosen.
 //
 // It sees only what a person at the table sees. Its one way in is a
 // StrongView: where the cars stand, their laps and fuel, how many cards
@@ -54,7 +52,7 @@ struct StrongMove {
 };
 
 // Play-outs per decision: a move that is the only one takes none.
-enum { STRONG_PLAYOUTS = 480 };
+enum { STRONG_PLAYOUTS = 720 };
 
 // The decision for the seat to move in `view`: a legal move of its hand
 // (a slot whose card the rules let it play, and one of that card's
@@ -78,11 +76,3 @@ int strongPlayoutsDone(const StrongView& view);
 // the rules' order (hand slot by hand slot). Returns the number of moves.
 int strongMoveWins(const StrongView& view, int wins[HAND_SIZE * DESTINATION_SLOTS]);
 
-// The seed of the decision's own generator: a hash of the whole view.
-std::uint64_t strongSeed(const StrongView& view);
-
-// The rule of thumb the play-outs drive every car with, on the view's
-// position: the seat to move fills up whenever a pit node is listed and
-// it has not yet, else takes the move that leaves it farthest along the
-// race (the first such move in the rules' order). handSlot -1: none.
-StrongMove ruleOfThumbMove(const StrongView& view);

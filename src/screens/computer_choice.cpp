@@ -2,11 +2,14 @@
 
 #include "game/match_state.h"
 
-// The choice of this run. It is read from the settings once and written
-// back whenever it changes.
+// The choice of this run: read once, written back whenever it changes.
 static int choiceLoaded = 0;
 static int choice = ComputerStandard;
 
+// Where the choice is kept between runs: the settings file's key
+// "computer" (0 standard, 1 strong) belongs here. Until the game has its
+// settings file nothing keeps it, and each run starts with the standard
+// computer.
 static int loadComputerSetting() { return ComputerStandard; }
 static void saveComputerSetting(int) {}
 

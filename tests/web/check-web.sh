@@ -48,8 +48,11 @@ runStep inLog "$work/native.log" cmake --build build-web/native -j "$(nproc)" --
 # node 20's own fetch would make emcc's loader fetch the .wasm as a URL.
 websim() { node --no-experimental-fetch build-web/game/vantrel-sim.js "$@"; }
 same=0
+# The strong computer too: its own generator and its whole-number play-outs
+# replay move for move under node.
 for args in "" "--matches 3 --menu-frames 7" "--matches 40 --menu-frames 1234 --check" \
-            "--matches 2 --menu-frames 4294967295" "--matches 200" "--matches x"; do
+            "--matches 2 --menu-frames 4294967295" "--matches 200" "--matches x" \
+            "--seats strong,standard,strong --matches 3 --check"; do
     set +e
     build-web/native/vantrel-sim $args >"$work/native.out" 2>"$work/native.err"
     native=$?
