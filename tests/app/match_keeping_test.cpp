@@ -141,7 +141,7 @@ TEST_F(KeptMatchTest, ABadRecordIsSetAsideWithOneLineAndTheMenuShows)
         std::vector<std::string> fields;
         while (in >> field)
             fields.push_back(field);
-        const std::size_t seat0 = 24, seat1 = seat0 + 44;
+        const std::size_t seat0 = 24, seat1 = seat0 + 45; // 45 fields a seat
         fields[seat1] = fields[seat0];
         for (std::size_t k = 0; k < fields.size(); k++)
             out += (k ? " " : "") + fields[k];

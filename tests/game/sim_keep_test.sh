@@ -61,7 +61,7 @@ refuse "another format" "$(printf '%s\n' "$good" | sed '1s/^vantrel-sim-run 1 /v
 " "another format"
 refuse "a damaged match" "$(printf '%s\n' "$good" | sed '2s/ ff3fff7f / ff3fff7g /')
 " "a colour is malformed"
-refuse "two cars on one node" "$(printf '%s\n' "$good" | awk 'NR == 2 { $69 = $25 } { print }')
+refuse "two cars on one node" "$(printf '%s\n' "$good" | awk 'NR == 2 { $70 = $25 } { print }')
 " "two cars stand on one node"
 refuse "a match past the run" "$(printf '%s\n' "$good" | awk 'NR == 1 { $5 = $4 } { print }')
 " "damaged"

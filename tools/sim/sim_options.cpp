@@ -172,10 +172,10 @@ int parseSimArgs(int argc, const char* const* argv, SimOptions& options, std::st
         } else if (matchFlag(arg, "--matches", value)) {
             target = &options.matches;
             name = "--matches";
+            options.runGiven = 1;
         } else if (matchFlag(arg, "--bot-timeout", value)) {
             target = &options.botTimeoutMs;
             name = "--bot-timeout";
-            options.runGiven = 1;
         } else if (matchFlag(arg, "--stop-after", value)) {
             target = &options.stopAfter;
             name = "--stop-after";
