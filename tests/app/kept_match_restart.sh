@@ -107,7 +107,9 @@ open
 waitFor 60 samePosition beforeKill ||
     fail "started again, the game did not show the match as it was (record: $(cut -c 1-60 "$work/kept"))"
 cmp -s "$record" "$work/kept" || fail "opening the match rewrote its record"
-[ ! -s "$work/stderr" ] || fail "the game said: $(cat "$work/stderr")"
+# The game's own lines; a machine without a sound card adds one of its own.
+said() { grep -v '^No sound: ' "$work/stderr" || true; }
+[ -z "$(said)" ] || fail "the game said: $(said)"
 stopGame
 
 # --- --new: the menu, the record as it was. ---
@@ -120,7 +122,7 @@ stopGame
 sed 's/ ff3fff7f / zz3fff7f /' "$work/kept" >"$record"
 open
 waitFor 30 menuShown || fail "with a damaged record the game did not open the menu"
-[ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "not one line on stderr: $(cat "$work/stderr")"
+[ "$(said | wc -l)" -eq 1 ] || fail "not one line on stderr: $(cat "$work/stderr")"
 grep -q 'refused' "$work/stderr" || fail "the line does not say the record was refused: $(cat "$work/stderr")"
 [ ! -e "$record" ] && [ -s "$record.bad" ] || fail "the damaged record was not set aside"
 key Escape
