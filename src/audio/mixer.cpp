@@ -53,6 +53,14 @@ void mixerMute(Mixer& mixer, int muted)
             v.clip = nullptr;
 }
 
+int mixerBusy(const Mixer& mixer)
+{
+    for (const MixerVoice& v : mixer.voices)
+        if (v.clip != nullptr)
+            return 1;
+    return 0;
+}
+
 float softLimit(float x)
 {
     const float knee = 0.75f;

@@ -49,6 +49,9 @@ void mixerMute(Mixer& mixer, int muted);
 // The next `frames` samples of the sum, each voice moved on by as much.
 void mixerRender(Mixer& mixer, short* out, int frames);
 
+// 1 while any voice still sounds.
+int mixerBusy(const Mixer& mixer);
+
 // What the sum of the voices comes out as: x for |x| up to 0.75 (full
 // scale 1), above that bent toward 1 without reaching it.
 float softLimit(float x);

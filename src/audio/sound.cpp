@@ -4,13 +4,14 @@
 #include "audio/wav_file.h"
 #include "platform/audio_output.h"
 #include "render/regular_file.h"
+#include "util/clock.h"
 #include "util/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 // 512 frames at 22050 Hz: the output asks for 23 ms at a time.
-enum { OUTPUT_FRAMES = 512 };
+enum { OUTPUT_FRAMES = 512, QUIET_MS = 2000 };
 // A file of the longest sound with room for a few chunks besides.
 static const long LONGEST_FILE = 44 + 2L * WAV_LONGEST + 4096;
 
@@ -22,6 +23,8 @@ static const char* const soundFiles[GAME_SOUND_COUNT] = {
 static SoundClip clips[GAME_SOUND_COUNT]; // kept for the whole run
 static Mixer mixer;
 static int outputOpen;
+static int outputPaused;
+static int quietSince; // clockTicks() when the mixer was last found busy
 static int soundOn = 1;
 
 static void fill(short* samples, int frames)
@@ -71,6 +74,8 @@ void startSound()
     mixer = Mixer{};
     mixerMute(mixer, !soundOn);
     resumeAudioOutput();
+    outputPaused = 0;
+    quietSince = clockTicks();
 }
 
 void stopSound()
@@ -83,10 +88,21 @@ void stopSound()
         clearSoundClip(clip);
 }
 
+// Before a sound starts: the output running again if it had paused.
+static void wake()
+{
+    quietSince = clockTicks();
+    if (outputPaused) {
+        resumeAudioOutput();
+        outputPaused = 0;
+    }
+}
+
 void playSound(GameSound sound)
 {
     if (!outputOpen || !soundOn || sound < 0 || sound >= GAME_SOUND_COUNT)
         return;
+    wake();
     lockAudioOutput();
     mixerPlay(mixer, clips[sound], 1.0f);
     unlockAudioOutput();
@@ -96,9 +112,26 @@ void playGlide(int milliseconds)
 {
     if (!outputOpen || !soundOn || milliseconds <= 0)
         return;
+    wake();
     lockAudioOutput();
     mixerPlayGlide(mixer, clips[SoundGlide], static_cast<int>(static_cast<long long>(milliseconds) * WAV_RATE / 1000));
     unlockAudioOutput();
+}
+
+void settleSound()
+{
+    if (!outputOpen || outputPaused)
+        return;
+    lockAudioOutput();
+    int busy = mixerBusy(mixer);
+    unlockAudioOutput();
+    const int now = clockTicks();
+    if (busy)
+        quietSince = now;
+    else if (ticksSince(now, quietSince) >= QUIET_MS) {
+        pauseAudioOutput();
+        outputPaused = 1;
+    }
 }
 
 int soundIsOn()

@@ -32,6 +32,11 @@ void playSound(GameSound sound);
 // The engine of a car whose glide takes `milliseconds`.
 void playGlide(int milliseconds);
 
+// Once per pass of the main loop: after two seconds (by the game's clock,
+// util/clock.h) with nothing sounding the output pauses, and the next sound
+// resumes it.
+void settleSound();
+
 int soundIsOn();
 // Turns the sound on or off and keeps the choice in the settings file.
 void setSoundOn(int on);

@@ -18,6 +18,9 @@ typedef void (*AudioFill)(short* samples, int frames);
 // Opens the output at `rate` samples a second, silent until
 // resumeAudioOutput. Returns 1, or 0 with the reason in *failure.
 int openAudioOutput(int rate, int frames, AudioFill fill, const char** failure);
+// Paused, fill is not called: a page stops handing the browser buffers of
+// silence, many a second, while nothing sounds.
+void pauseAudioOutput();
 void resumeAudioOutput();
 void closeAudioOutput();
 

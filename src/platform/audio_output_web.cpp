@@ -33,6 +33,12 @@ int openAudioOutput(int rate, int frames, AudioFill fill, const char** failure)
     return 1;
 }
 
+void pauseAudioOutput()
+{
+    if (audioOpen)
+        SDL_PauseAudio(1);
+}
+
 void resumeAudioOutput()
 {
     if (audioOpen)

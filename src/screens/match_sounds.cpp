@@ -93,4 +93,5 @@ void followMatchSounds()
         else
             playSound(sounds[k].sound);
     }
+    settleSound();
 }

@@ -23,7 +23,8 @@
 //   Escape out of a match                   none
 //
 // It reads the match and changes nothing: with the sound off, or with no
-// sound card, the game plays exactly as without it.
+// sound card, the game plays exactly as without it. It also lets the sound
+// output rest while nothing sounds (settleSound).
 void followMatchSounds();
 
 // One sound of a pass: for SoundGlide, the glide's length.

@@ -47,8 +47,10 @@ TEST(Mixer, ASoundPlaysOnceAsRecordedThenTheVoiceIsFree)
     Clip c({ 0, 1000, -1000, 20000, -20000 });
     mixerPlay(m, c, 1.0f);
     EXPECT_EQ(render(m, 3), (std::vector<short>{ 0, 1000, -1000 }));
+    EXPECT_EQ(mixerBusy(m), 1);
     EXPECT_EQ(render(m, 4), (std::vector<short>{ 20000, -20000, 0, 0 }));
     EXPECT_EQ(busyVoices(m), 0);
+    EXPECT_EQ(mixerBusy(m), 0);
 
     // Two at once add up; a gain scales.
     Clip d({ 100, 100 });

@@ -325,6 +325,9 @@ test('two builds deployed close together: the newest keeps its files and starts 
                'offline, the newest build did not start');
   assert.equal(sources['vantrel.data'], 'worker');
   assert.ok((await offline.page.content()).includes('the third build'), 'the newest build\'s page was not served');
+  // A game left running would slow the tests after this one.
+  await offline.page.close();
+  await deployer.close();
 });
 
 test('opened from a file, the page says how to serve it and fetches nothing', async () => {

@@ -115,9 +115,27 @@ describe('sound on a phone', () => {
     await waitForMenu(page, 5000);
     await tapAt(page, 320, 170); // a button that sounded before
     await sleep(1000);
-    assert.ok(await buffersSoFar(page) > from + 10, 'the audio stopped instead of playing silence');
     assert.equal(await heardSince(page, from), false, 'a sound while muted');
     assert.deepEqual(problems, []);
+  });
+
+  test('while nothing sounds the page stops handing the browser silence; a sound starts it again', async () => {
+    // Two seconds without a sound.
+    const resting = await waitFor(async () => {
+      const n = await buffersSoFar(page);
+      await sleep(500);
+      return (await buffersSoFar(page)) === n;
+    }, 15000, 0);
+    assert.ok(resting, 'buffers of silence went on being handed over');
+    await page.tap('#sound'); // on again
+    await frames(page);
+    const from = await buffersSoFar(page);
+    await page.tap('#leave');
+    await waitForMenu(page, 5000);
+    await tapAt(page, 320, 170);
+    assert.ok(await waitFor(() => heardSince(page, from), 5000), 'no sound after the rest');
+    await page.tap('#sound'); // off, as the next test expects it
+    await frames(page);
   });
 
   test('a reload comes back muted; the control turns the sound on again', async () => {
