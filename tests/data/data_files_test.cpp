@@ -93,8 +93,9 @@ TEST(DataFiles, PicturesHaveAlphaAndPowerOfTwoSizes)
         // The data tools store an opaque picture without its alpha channel
         // (the decode makes it opaque again): for the board that is a
         // quarter less to download.
-        if (!c.transparentCorners)
+        if (!c.transparentCorners) {
             EXPECT_EQ(colourType(c.name), 2) << "RGB";
+        }
         EXPECT_TRUE(isPowerOfTwo(p.w)) << p.w;
         EXPECT_TRUE(isPowerOfTwo(p.h)) << p.h;
         const int corners[4][2] = { { 0, 0 }, { p.w - 1, 0 }, { 0, p.h - 1 }, { p.w - 1, p.h - 1 } };
