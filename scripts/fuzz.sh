@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-1800}
 if [ $# -gt 0 ]; then shift; fi
 targets=${*:-font image messages conformance}
-scripts/lib/install-deps.sh scripts/packages/build.txt scripts/packages/fuzz.txt
+scripts/lib/install-deps.sh scripts/packages/build.txt scripts/packages/server.txt scripts/packages/fuzz.txt
 
 # Debian's zlib and libpng sources, compiled into the fuzz build with the
 # same instrumentation as the game (cmake/zlib_libpng.cmake): libFuzzer
