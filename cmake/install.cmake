@@ -9,7 +9,11 @@
 #   share/icons/hicolor/SIZExSIZE/apps/vantrel.png
 #   share/metainfo/                      the software centre's description
 #   share/man/man6/vantrel.6             the manual page
+# and, when the room server is built:
+#   VANTREL_INSTALL_SERVERDIR/vantrel-server   the room server (the Debian package: sbin)
+#   share/man/man8/vantrel-server.8            its manual page
 set(VANTREL_INSTALL_BINDIR bin CACHE STRING "Folder of the vantrel launcher, relative to the prefix")
+set(VANTREL_INSTALL_SERVERDIR bin CACHE STRING "Folder of vantrel-server, relative to the prefix")
 set(VANTREL_INSTALL_LIBDIR lib/vantrel CACHE STRING "Folder of the game program, relative to the prefix")
 set(VANTREL_INSTALL_DATADIR share/vantrel CACHE STRING "Folder that holds the game's data/, relative to the prefix")
 set(VANTREL_APPSTREAM_ID example.vantrel.Vantrel)
@@ -38,4 +42,10 @@ if(TARGET vantrel)
         string(REGEX REPLACE ".*/vantrel-([0-9]+)\\.png$" "\\1" size ${icon})
         install(FILES ${icon} DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME vantrel.png)
     endforeach()
+endif()
+
+if(TARGET vantrel-server)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/vantrel-server.8.in ${PROJECT_BINARY_DIR}/vantrel-server.8 @ONLY)
+    install(TARGETS vantrel-server RUNTIME DESTINATION ${VANTREL_INSTALL_SERVERDIR})
+    install(FILES ${PROJECT_BINARY_DIR}/vantrel-server.8 DESTINATION share/man/man8)
 endif()

@@ -1,13 +1,15 @@
 #!/bin/sh
-# Builds the game's Debian package the Debian way (dpkg-buildpackage with
-# debhelper's CMake support, from packaging/debian) and writes exactly one
-# dist/vantrel_VERSION-REVISION_ARCH.deb. VERSION is the CMake project's
-# version. Installs what is missing first, as the README's commands do.
+# Builds the game's Debian packages the Debian way (dpkg-buildpackage with
+# debhelper's CMake support, from packaging/debian) and writes exactly two:
+# dist/vantrel_VERSION-REVISION_ARCH.deb, the game, and
+# dist/vantrel-server_VERSION-REVISION_ARCH.deb, its room server. VERSION
+# is the CMake project's version. Installs what is missing first, as the
+# README's commands do.
 #
 #   sh scripts/make-deb.sh
 #
 # The build happens in build-deb/ on a copy of the sources; dist/ only
-# ever sees a finished package.
+# ever sees finished packages.
 set -e
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -16,8 +18,8 @@ die() {
     exit 1
 }
 
-scripts/lib/install-deps.sh scripts/packages/build.txt scripts/packages/deb.txt ||
-    die "could not install the packages it needs (scripts/packages/build.txt, scripts/packages/deb.txt)"
+scripts/lib/install-deps.sh scripts/packages/build.txt scripts/packages/server.txt scripts/packages/deb.txt ||
+    die "could not install the packages it needs (scripts/packages/build.txt, server.txt, deb.txt)"
 for tool in dpkg-buildpackage dh dpkg-architecture cmake; do
     command -v $tool >/dev/null 2>&1 || die "$tool is missing"
 done
@@ -27,7 +29,7 @@ version=$(vantrelVersion) || die "no version"
 # The Debian revision: the number of the packaging of this version.
 revision=1
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
-deb=vantrel_$version-${revision}_$arch.deb
+debs="vantrel_$version-${revision}_$arch.deb vantrel-server_$version-${revision}_$arch.deb"
 
 # A copy of the sources with the Debian folder beside them.
 stage=build-deb
@@ -38,8 +40,10 @@ rm -rf "$stage" || die "cannot remove $stage/ of an earlier run (made as another
 mkdir -p "$src"
 tar -cf - --exclude=./.git --exclude='./build*' --exclude=./dist . | tar -xf - -C "$src"
 cp -R packaging/debian "$src/debian"
-# The build needs what the game's build needs: scripts/packages/build.txt.
-depends=$(grep -v '^#' scripts/packages/build.txt | tr -s ' \n' '\n' | grep . | paste -sd, - | sed 's/,/, /g')
+# The build needs what the game's and the server's builds need:
+# scripts/packages/build.txt and server.txt, each package once.
+depends=$(cat scripts/packages/build.txt scripts/packages/server.txt | grep -v '^#' | tr -s ' \n' '\n' | grep . |
+    awk '!seen[$0]++' | paste -sd, - | sed 's/,/, /g')
 sed "s/@BUILD_DEPENDS@/$depends/" packaging/debian/control.in >"$src/debian/control"
 rm "$src/debian/control.in"
 when=$(git log -1 --format=%cD 2>/dev/null || date -R)
@@ -52,11 +56,20 @@ vantrel ($version-$revision) unstable; urgency=medium
 END
 
 (cd "$src" && dpkg-buildpackage -us -uc -b -j"$(nproc)") || die "the package build failed (see above)"
-[ -s "$stage/$deb" ] || die "the build wrote no $stage/$deb"
+for deb in $debs; do
+    [ -s "$stage/$deb" ] || die "the build wrote no $stage/$deb"
+done
 
-# Into dist/ under a temporary name first, so that an interrupted copy
-# never leaves a half-written package there.
-mkdir -p dist && rm -f dist/vantrel_*.deb dist/.vantrel.deb.part &&
-    cp "$stage/$deb" dist/.vantrel.deb.part && mv dist/.vantrel.deb.part "dist/$deb" ||
-    die "cannot write dist/$deb (is dist/ of an earlier run another user's?)"
-echo "wrote dist/$deb"
+# Into dist/ under temporary names first, so that an interrupted copy never
+# leaves a half-written package there; the packages of an earlier run go
+# once both new ones are copied.
+mkdir -p dist && rm -f dist/.vantrel*.deb.part ||
+    die "cannot write into dist/ (is dist/ of an earlier run another user's?)"
+for deb in $debs; do
+    cp "$stage/$deb" "dist/.$deb.part" || die "cannot write dist/.$deb.part"
+done
+rm -f dist/vantrel_*.deb dist/vantrel-server_*.deb || die "cannot remove the packages of an earlier run from dist/"
+for deb in $debs; do
+    mv "dist/.$deb.part" "dist/$deb" || die "cannot write dist/$deb"
+    echo "wrote dist/$deb"
+done
