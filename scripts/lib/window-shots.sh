@@ -2,14 +2,15 @@
 # (tests/app, tests/windows). Set `win` to the window and `work` to a
 # folder of the script's own, then:
 #   shot                     a screenshot of the window, $work/shot.xwd
-#   keep NAME                keeps the last screenshot as NAME
+#   keep NAME                keeps the last screenshot as NAME (in place
+#                            of an earlier one of that name)
 #   region WxH+X+Y [NAME]    a hash of that region's pixels, of the last
 #                            screenshot or of the one kept as NAME
 #   differs / same WxH+X+Y NAME
 #                            whether the region of the last screenshot
 #                            differs from / equals that of the one kept as
-#                            NAME (keep each NAME once: its hashes are
-#                            worked out once)
+#                            NAME (its hashes are worked out once for
+#                            each screenshot kept)
 #   rgb WxH+X+Y              its mean red, green and blue, 0..255
 #   brightness WxH+X+Y       its mean brightness, 0..1
 #   pixel X Y                one pixel's red, green and blue, 0..255
@@ -30,7 +31,10 @@
 # ImageMagick's own convert, whatever else PATH may put first.
 convert() { if [ -x /usr/bin/convert ]; then /usr/bin/convert "$@"; else command convert "$@"; fi; }
 shot() { xwd -id "$win" -silent >"$work/shot.xwd" 2>/dev/null; }
-keep() { cp "$work/shot.xwd" "$work/$1.xwd"; }
+keep() {
+    cp "$work/shot.xwd" "$work/$1.xwd"
+    rm -f "$work/$1".*.hash
+}
 region() { convert "xwd:$work/${2:-shot}.xwd" -crop "$1" +repage -format '%#' info:; }
 rgb() { convert "xwd:$work/shot.xwd" -crop "$1" +repage -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:; }
 brightness() { convert "xwd:$work/shot.xwd" -crop "$1" +repage -colorspace Gray -format '%[fx:mean]' info:; }
