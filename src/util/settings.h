@@ -22,8 +22,9 @@
 // an older one. A new setting needs no more than a key of its own and the
 // calls below where it is read and changed.
 //
-//   key     value   what
-//   sound   1 or 0  the sound on or off (M, or the page's control)
+//   key       value   what
+//   sound     1 or 0  the sound on or off (M, or the page's control)
+//   computer  0 or 1  the computer of the menu's matches: standard or strong
 
 enum {
     SETTING_KEY_SIZE = 32,    // keys up to 31 characters

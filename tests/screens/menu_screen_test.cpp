@@ -5,6 +5,7 @@
 #include "game/match_state.h"
 #include "screens/button.h"
 #include "screens/computer_choice.h"
+#include "util/settings.h"
 #include "test_window.h"
 #include "util/mersenne_twister.h"
 
@@ -71,7 +72,7 @@ TEST_F(MenuScreenDeathTest, QuitEndsTheProgramWithStatusZero)
 }
 
 // The fourth button switches the computer of the matches the menu starts;
-// the choice holds until it is switched back.
+// the choice holds until it is switched back, and the settings file keeps it.
 TEST_F(MenuScreen, TheComputerButtonSwitchesTheComputerOfTheNextMatches)
 {
     ASSERT_EQ(chosenComputerKind(), ComputerStandard);
@@ -84,6 +85,7 @@ TEST_F(MenuScreen, TheComputerButtonSwitchesTheComputerOfTheNextMatches)
         press(SDLK_RETURN);
         EXPECT_EQ(match.phase, Menu); // no match starts
         EXPECT_EQ(chosenComputerKind(), expected);
+        EXPECT_EQ(settingInt("computer", -1, 0, 1), expected); // kept in the settings file
         for (int k = 0; k < 2; k++)
             press(SDLK_TAB); // Quit, then round to "Single player"
         press(SDLK_RETURN);
