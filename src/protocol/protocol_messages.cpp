@@ -49,10 +49,12 @@ static std::string stringField(const json& j, const char* name, size_t maxLength
     return it->get<std::string>();
 }
 
-int readClientMessage(const std::string& text, ClientMessage& out, std::string& why)
+// A frame as a JSON object with a text "type": the object and its type,
+// or 0 with why.
+static int readTyped(const std::string& text, json& j, std::string& t, std::string& why)
 {
     why.clear();
-    json j = parseObject(text);
+    j = parseObject(text);
     if (j.is_null()) {
         why = "not a JSON object";
         return 0;
@@ -62,7 +64,16 @@ int readClientMessage(const std::string& text, ClientMessage& out, std::string& 
         why = "no \"type\"";
         return 0;
     }
-    const std::string& t = type->get_ref<const std::string&>();
+    t = type->get<std::string>();
+    return 1;
+}
+
+int readClientMessage(const std::string& text, ClientMessage& out, std::string& why)
+{
+    json j;
+    std::string t;
+    if (!readTyped(text, j, t, why))
+        return 0;
     ClientMessage m;
     if (t == "hello") {
         m.type = ClientHello;
@@ -271,18 +282,10 @@ static void readState(const json& j, RoomState& s, std::string& why)
 
 int readServerMessage(const std::string& text, ServerMessage& out, std::string& why)
 {
-    why.clear();
-    json j = parseObject(text);
-    if (j.is_null()) {
-        why = "not a JSON object";
+    json j;
+    std::string t;
+    if (!readTyped(text, j, t, why))
         return 0;
-    }
-    auto type = j.find("type");
-    if (type == j.end() || !type->is_string()) {
-        why = "no \"type\"";
-        return 0;
-    }
-    const std::string& t = type->get_ref<const std::string&>();
     ServerMessage m;
     if (t == "welcome") {
         m.type = ServerWelcome;

@@ -435,16 +435,25 @@ static void onCreate(Hub& h, int connection, Connection& c, const ClientMessage&
     broadcast(h, r, describe(h, r));
 }
 
-static void onJoin(Hub& h, int connection, Connection& c, const ClientMessage& m, int now)
+// The room a join or a resume names; null when there is none (a failed
+// join, said) or the address has failed too often of late.
+static Room* roomToEnter(Hub& h, int connection, Connection& c, const ClientMessage& m)
 {
     if (tooManyFailedJoins(h, c, connection))
-        return;
+        return nullptr;
     Room* room = findRoom(h, m.room);
     if (!room) {
         failedJoin(h, c);
         sendError(h, connection, "no-room", "there is no room " + normaliseRoomCode(m.room));
-        return;
     }
+    return room;
+}
+
+static void onJoin(Hub& h, int connection, Connection& c, const ClientMessage& m, int now)
+{
+    Room* room = roomToEnter(h, connection, c, m);
+    if (!room)
+        return;
     int seat = -1;
     for (int k = 0; k < SEAT_COUNT && seat < 0; k++)
         if (room->seats[k].tokenHash.empty() && room->seats[k].open)
@@ -480,14 +489,9 @@ static void onJoin(Hub& h, int connection, Connection& c, const ClientMessage& m
 
 static void onResume(Hub& h, int connection, Connection& c, const ClientMessage& m, int now)
 {
-    if (tooManyFailedJoins(h, c, connection))
+    Room* room = roomToEnter(h, connection, c, m);
+    if (!room)
         return;
-    Room* room = findRoom(h, m.room);
-    if (!room) {
-        failedJoin(h, c);
-        sendError(h, connection, "no-room", "there is no room " + normaliseRoomCode(m.room));
-        return;
-    }
     const std::string hash = hashSeatToken(m.token);
     int seat = -1;
     for (int k = 0; k < SEAT_COUNT; k++)

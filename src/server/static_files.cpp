@@ -133,21 +133,36 @@ const char* contentType(const std::string& name)
     return "application/octet-stream";
 }
 
-// 1 when Accept-Encoding takes gzip: named (or "*") without q=0.
-int acceptsGzip(const std::string& header)
+static std::string trimmed(const std::string& text)
 {
-    int gzip = -1, any = -1;
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+}
+
+// The items of a header's comma-separated list, trimmed.
+static std::vector<std::string> listItems(const std::string& header)
+{
+    std::vector<std::string> items;
     std::size_t start = 0;
     while (start < header.size()) {
         std::size_t end = header.find(',', start);
         if (end == std::string::npos)
             end = header.size();
-        std::string item = header.substr(start, end - start);
+        items.push_back(trimmed(header.substr(start, end - start)));
         start = end + 1;
+    }
+    return items;
+}
+
+// 1 when Accept-Encoding takes gzip: named (or "*") without q=0.
+int acceptsGzip(const std::string& header)
+{
+    int gzip = -1, any = -1;
+    for (const std::string& item : listItems(header)) {
         std::size_t semicolon = item.find(';');
-        std::string coding = item.substr(0, semicolon);
-        coding.erase(0, coding.find_first_not_of(" \t"));
-        coding.erase(coding.find_last_not_of(" \t") + 1);
+        std::string coding = trimmed(item.substr(0, semicolon));
         for (char& c : coding)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         int wanted = 1;
@@ -168,15 +183,7 @@ int acceptsGzip(const std::string& header)
 // 1 when If-None-Match names `etag` (or is "*"); weak forms compare too.
 int etagMatches(const std::string& header, const std::string& etag)
 {
-    std::size_t start = 0;
-    while (start < header.size()) {
-        std::size_t end = header.find(',', start);
-        if (end == std::string::npos)
-            end = header.size();
-        std::string item = header.substr(start, end - start);
-        start = end + 1;
-        item.erase(0, item.find_first_not_of(" \t"));
-        item.erase(item.find_last_not_of(" \t") + 1);
+    for (std::string item : listItems(header)) {
         if (item.compare(0, 2, "W/") == 0)
             item.erase(0, 2);
         if (item == "*" || item == etag)

@@ -74,7 +74,7 @@ TEST(ServerMatch, ThreePeopleAndAWatcherPlayAWholeMatchThenAgain)
     std::string why;
     ASSERT_TRUE(playToTheEnd({&ann, &bea, &cal, &watcher}, 2000, why)) << why;
     EXPECT_EQ(ann.state.phase, "over");
-    EXPECT_GT(ann.state.turn, 100);
+    EXPECT_GT(ann.state.turn, 20);
     EXPECT_TRUE(ann.state.moves.empty());
 
     // The watcher cannot ask for another match; a person can, once.

@@ -6,8 +6,10 @@
 #   - Enter starts a match: the card column with three faces, and the three
 #     cars in their colours on the grid; the keys 1, Tab and Enter move the
 #     orange car; M turns the sound off and on, and the settings file in
-#     %APPDATA%\Vantrel says so each time;
-#   - Escape goes back to the menu, Escape again ends it with status 0;
+#     %APPDATA%\Vantrel says so each time; killed in the middle of the
+#     match and started again, it opens in that match;
+#   - Escape goes back to the menu (the match forgotten), Escape again ends
+#     it with status 0;
 #   - with a damaged picture (libpng's error path, a longjmp through
 #     mingw's runtime) the menu still comes up and the picture is named on
 #     standard error;
@@ -204,12 +206,39 @@ xdotool key m
 waitFor 30 settingsSay 1 || fail "M again did not keep sound=1 in %APPDATA%\\Vantrel\\settings within 30 s"
 echo "M: the sound off and on again, kept in the settings file"
 
-# --- Escape: the menu again; Escape: the end, with status 0. ---
+# --- Killed in the middle of the match (TerminateProcess, as a crash or
+# the task manager ends it): started again, the game opens in that match,
+# kept in %APPDATA%\Vantrel\match (written whole, then MoveFileExW over
+# the old one). ---
+keptMatch() { ls "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Vantrel/match >/dev/null 2>&1; }
+waitFor 30 keptMatch || fail "no match kept in %APPDATA%\\Vantrel within 30 s of the move"
+kill -9 "$pid"
+wait "$pid" 2>/dev/null
+pid=""
+startGame "$game"
+# The column slid in and the orange car away from the grid: the match as it
+# was, not a new one.
+inKeptMatch() {
+    clear=$(pixel 945 60)
+    set -- $clear
+    [ "$3" -lt 80 ] || return 1
+    for y in 60 165 270; do
+        [ "$(pixel 864 "$y")" != "$clear" ] || return 1
+    done
+    orangeGone
+}
+waitFor 60 inKeptMatch || fail "started again after a kill, the game did not open in the match it was playing"
+echo "killed and started again: the same match"
+
+# --- Escape: the menu again, the kept match forgotten; Escape: the end,
+# with status 0. ---
 xdotool key Escape
 waitFor 60 menuDrawn || fail "Escape did not return to the menu within 60 s"
+waitFor 10 sh -c '! ls "$1"/drive_c/users/*/AppData/Roaming/Vantrel/match >/dev/null 2>&1' - "$WINEPREFIX" ||
+    fail "leaving the match did not forget it: %APPDATA%\\Vantrel\\match is still there"
 xdotool key Escape
 endsWithStatus0 "Escape on the menu"
-echo "menu again, then status 0"
+echo "menu again, the match forgotten, then status 0"
 
 # --- A damaged board picture: a byte in the middle of its pixel data
 # inverted, so that libpng stops on the chunk's checksum. The rest is drawn
