@@ -34,8 +34,10 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,26 @@ static long long residentKb(pid_t pid)
     return -1;
 }
 
+// The CPU time a process has used so far (user and system), in seconds.
+static double cpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t end = text.rfind(')'); // the name may hold spaces
+    if (end == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    long long user = 0, system = 0;
+    for (int k = 3; k <= 15 && fields >> field; k++) {
+        if (k == 14)
+            user = std::atoll(field.c_str());
+        if (k == 15)
+            system = std::atoll(field.c_str());
+    }
+    return double(user + system) / sysconf(_SC_CLK_TCK);
+}
+
 static void pinTo(int cpu)
 {
     cpu_set_t set;
@@ -391,6 +413,7 @@ int main(int argc, char** argv)
     asio::steady_timer phase(b.io);
     std::function<void()> check;
     Clock::time_point windowStart;
+    double serverCpuAtStart = -1, benchCpuAtStart = -1;
     check = [&]() {
         const bool allSeated = b.seated + b.failed >= people;
         if (!b.measuring && (allSeated || Clock::now() - began > std::chrono::minutes(2))) {
@@ -401,6 +424,9 @@ int main(int argc, char** argv)
             phase.async_wait([&](beast::error_code) {
                 b.measuring = true;
                 windowStart = Clock::now();
+                if (server > 0)
+                    serverCpuAtStart = cpuSeconds(server);
+                benchCpuAtStart = cpuSeconds(getpid());
                 phase.expires_after(std::chrono::seconds(o.seconds));
                 phase.async_wait([&](beast::error_code) { b.io.stop(); });
             });
@@ -413,6 +439,8 @@ int main(int argc, char** argv)
     b.io.run();
 
     const double window = std::chrono::duration<double>(Clock::now() - windowStart).count();
+    const double serverCpu = server > 0 && serverCpuAtStart >= 0 ? cpuSeconds(server) - serverCpuAtStart : -1;
+    const double benchCpu = cpuSeconds(getpid()) - benchCpuAtStart;
     std::sort(b.latencies.begin(), b.latencies.end());
     auto at = [&](double q) { return b.latencies.empty() ? -1.0 : b.latencies[static_cast<size_t>(q * (b.latencies.size() - 1))]; };
     const long long kb = server > 0 ? residentKb(server) : -1;
@@ -421,6 +449,12 @@ int main(int argc, char** argv)
         std::printf("strong rooms: %d (one person, two strong computers each)\n", o.strongRooms);
     std::printf("moves: %lld in %.1f s, %.1f a second (goal %.1f)\n", b.moves, window, b.moves / window, o.rooms * 1000.0 / o.moveMs);
     std::printf("move to state: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n", at(0.5), at(0.99), at(1.0));
+    // CPU time is the figure that holds on a busy machine: the latencies
+    // there also measure the wait for a core.
+    if (serverCpu >= 0 && b.moves > 0)
+        std::printf("server CPU: %.1f s in the %.1f s window (%.0f %% of a core), %.0f us a move\n", serverCpu, window,
+                    100 * serverCpu / window, 1e6 * serverCpu / b.moves);
+    std::printf("load generator CPU: %.1f s (%.0f %% of a core)\n", benchCpu, 100 * benchCpu / window);
     if (kb > 0)
         std::printf("server memory: %.1f MiB resident, %.1f KiB a connection\n", kb / 1024.0, b.connected ? double(kb) / b.connected : 0.0);
     if (server > 0) {
