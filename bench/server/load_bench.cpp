@@ -17,7 +17,11 @@
 // --strong-rooms N adds N rooms ("computer": "strong") of one person and
 // two seats of the strong computer, which the server drives on its own
 // clock: their thinking shares the server's loop with every other room,
-// and shows in every room's move-to-state times.
+// and shows in every room's move-to-state times. For those rooms it also
+// prints how long a strong computer's turn took, from the state that gave
+// it the turn to the state with its move (the rules wait 500 ms; more is
+// the server being late with its thinking), and with a server it started,
+// the share of a core the server used in the measured window.
 
 #include "protocol/protocol_messages.h"
 
@@ -33,6 +37,8 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -83,6 +89,9 @@ struct Player : std::enable_shared_from_this<Player> {
     int scheduledTurn = -1; // the turn a move is waiting for
     int awaitedTurn = -1;   // a move was sent; the state with this turn answers it
     Clock::time_point sentAt;
+    int seenTurn = -1, seenCurrent = -1; // the last state's turn and seat to move
+    Clock::time_point seenAt;
+
 
     Player(Bench& b, BenchRoom& r, int s, asio::io_context& io) : bench(b), room(r), seat(s), ws(io), timer(io) {}
     void start();
@@ -102,6 +111,7 @@ struct Bench {
     bool measuring = false;
     long long moves = 0;
     std::vector<double> latencies; // ms
+    std::vector<double> strongTurns; // ms, a strong computer's turn to its move
     std::mt19937 jitter{ 12345 };
 };
 
@@ -200,6 +210,13 @@ void Player::onMessage(const std::string& text)
     if (m.type != ServerState)
         return;
     const RoomState& s = m.state;
+    const Clock::time_point at = Clock::now();
+    if (room.computer == "strong" && bench.measuring && seenCurrent >= 0 && seenCurrent != seat &&
+        s.turn == seenTurn + 1 && s.last.seat == seenCurrent && !s.last.pass)
+        bench.strongTurns.push_back(std::chrono::duration<double, std::milli>(at - seenAt).count());
+    seenTurn = s.turn;
+    seenCurrent = s.phase == "playing" ? s.current : -1;
+    seenAt = at;
     if (awaitedTurn >= 0 && s.turn >= awaitedTurn) {
         if (bench.measuring) {
             bench.latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sentAt).count());
@@ -252,6 +269,24 @@ static long long residentKb(pid_t pid)
         if (line.rfind("VmRSS:", 0) == 0)
             return std::atoll(line.c_str() + 6);
     return -1;
+}
+
+// The CPU time a process has used, in seconds.
+static double cpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    // After the name: state, then 10 fields up to utime and stime.
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int k = 0; k < 13 && fields >> field; k++)
+        if (k >= 11)
+            ticks += std::atof(field.c_str());
+    return ticks / sysconf(_SC_CLK_TCK);
 }
 
 static void pinTo(int cpu)
@@ -391,6 +426,7 @@ int main(int argc, char** argv)
     asio::steady_timer phase(b.io);
     std::function<void()> check;
     Clock::time_point windowStart;
+    double serverCpuStart = 0;
     check = [&]() {
         const bool allSeated = b.seated + b.failed >= people;
         if (!b.measuring && (allSeated || Clock::now() - began > std::chrono::minutes(2))) {
@@ -401,6 +437,8 @@ int main(int argc, char** argv)
             phase.async_wait([&](beast::error_code) {
                 b.measuring = true;
                 windowStart = Clock::now();
+                if (server > 0)
+                    serverCpuStart = cpuSeconds(server);
                 phase.expires_after(std::chrono::seconds(o.seconds));
                 phase.async_wait([&](beast::error_code) { b.io.stop(); });
             });
@@ -413,6 +451,7 @@ int main(int argc, char** argv)
     b.io.run();
 
     const double window = std::chrono::duration<double>(Clock::now() - windowStart).count();
+    const double serverCpu = server > 0 ? cpuSeconds(server) - serverCpuStart : -1;
     std::sort(b.latencies.begin(), b.latencies.end());
     auto at = [&](double q) { return b.latencies.empty() ? -1.0 : b.latencies[static_cast<size_t>(q * (b.latencies.size() - 1))]; };
     const long long kb = server > 0 ? residentKb(server) : -1;
@@ -421,6 +460,14 @@ int main(int argc, char** argv)
         std::printf("strong rooms: %d (one person, two strong computers each)\n", o.strongRooms);
     std::printf("moves: %lld in %.1f s, %.1f a second (goal %.1f)\n", b.moves, window, b.moves / window, o.rooms * 1000.0 / o.moveMs);
     std::printf("move to state: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n", at(0.5), at(0.99), at(1.0));
+    if (!b.strongTurns.empty()) {
+        std::sort(b.strongTurns.begin(), b.strongTurns.end());
+        const std::vector<double>& t = b.strongTurns;
+        std::printf("strong computer's turns: %zu, turn to move median %.0f ms, 99th percentile %.0f ms, worst %.0f ms (the rules wait 500 ms)\n",
+                    t.size(), t[t.size() / 2], t[static_cast<size_t>(0.99 * (t.size() - 1))], t.back());
+    }
+    if (serverCpu >= 0)
+        std::printf("server CPU: %.0f %% of a core in the window\n", 100 * serverCpu / window);
     if (kb > 0)
         std::printf("server memory: %.1f MiB resident, %.1f KiB a connection\n", kb / 1024.0, b.connected ? double(kb) / b.connected : 0.0);
     if (server > 0) {
