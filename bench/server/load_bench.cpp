@@ -17,7 +17,11 @@
 // --strong-rooms N adds N rooms ("computer": "strong") of one person and
 // two seats of the strong computer, which the server drives on its own
 // clock: their thinking shares the server's loop with every other room,
-// and shows in every room's move-to-state times.
+// and shows in every room's move-to-state times. For those rooms it also
+// prints how long a strong computer's turn took, from the state that gave
+// it the turn to the state with its move (the rules wait 500 ms; more is
+// the server being late with its thinking), and with a server it started,
+// the share of a core the server used in the measured window.
 
 #include "protocol/protocol_messages.h"
 
@@ -33,6 +37,8 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -85,6 +91,9 @@ struct Player : std::enable_shared_from_this<Player> {
     int scheduledTurn = -1; // the turn a move is waiting for
     int awaitedTurn = -1;   // a move was sent; the state with this turn answers it
     Clock::time_point sentAt;
+    int seenTurn = -1, seenCurrent = -1; // the last state's turn and seat to move
+    Clock::time_point seenAt;
+
 
     Player(Bench& b, BenchRoom& r, int s, asio::io_context& io) : bench(b), room(r), seat(s), ws(io), timer(io) {}
     void start();
@@ -104,6 +113,7 @@ struct Bench {
     bool measuring = false;
     long long moves = 0;
     std::vector<double> latencies; // ms
+    std::vector<double> strongTurns; // ms, a strong computer's turn to its move
     std::mt19937 jitter{ 12345 };
 };
 
@@ -202,6 +212,13 @@ void Player::onMessage(const std::string& text)
     if (m.type != ServerState)
         return;
     const RoomState& s = m.state;
+    const Clock::time_point at = Clock::now();
+    if (room.computer == "strong" && bench.measuring && seenCurrent >= 0 && seenCurrent != seat &&
+        s.turn == seenTurn + 1 && s.last.seat == seenCurrent && !s.last.pass)
+        bench.strongTurns.push_back(std::chrono::duration<double, std::milli>(at - seenAt).count());
+    seenTurn = s.turn;
+    seenCurrent = s.phase == "playing" ? s.current : -1;
+    seenAt = at;
     if (awaitedTurn >= 0 && s.turn >= awaitedTurn) {
         if (bench.measuring) {
             bench.latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sentAt).count());
@@ -449,6 +466,12 @@ int main(int argc, char** argv)
         std::printf("strong rooms: %d (one person, two strong computers each)\n", o.strongRooms);
     std::printf("moves: %lld in %.1f s, %.1f a second (goal %.1f)\n", b.moves, window, b.moves / window, o.rooms * 1000.0 / o.moveMs);
     std::printf("move to state: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n", at(0.5), at(0.99), at(1.0));
+    if (!b.strongTurns.empty()) {
+        std::sort(b.strongTurns.begin(), b.strongTurns.end());
+        const std::vector<double>& t = b.strongTurns;
+        std::printf("strong computer's turns: %zu, turn to move median %.0f ms, 99th percentile %.0f ms, worst %.0f ms (the rules wait 500 ms)\n",
+                    t.size(), t[t.size() / 2], t[static_cast<size_t>(0.99 * (t.size() - 1))], t.back());
+    }
     // CPU time is the figure that holds on a busy machine: the latencies
     // there also measure the wait for a core.
     if (serverCpu >= 0 && b.moves > 0)

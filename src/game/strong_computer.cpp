@@ -5,6 +5,7 @@
 #include "game/move_search.h"
 
 #include <cstdint>
+#include <memory>
 
 // How many cards of each value a deal holds: six each of 1..5, five 6s.
 static const int dealtCards[7] = { 0, 6, 6, 6, 6, 6, 5 };
@@ -296,7 +297,7 @@ static void dealGuess(const StrongView& view, StrongRandom& random, Position& po
 
 // ---- The decision, possibly over several calls -----------------------------
 
-struct Thinking {
+struct StrongThinking {
     int started;
     StrongView view;
     std::uint64_t seed;
@@ -310,11 +311,20 @@ struct Thinking {
     Position guess;
 };
 
-static Thinking thinking;
+// The game's own: one computer thinks at a time on the one live match.
+static StrongThinking gameThinking;
 
-static void startThinking(const StrongView& view)
+static long long playoutsPlayed;
+
+std::shared_ptr<StrongThinking> newStrongThinking()
 {
-    Thinking& t = thinking;
+    auto t = std::make_shared<StrongThinking>();
+    t->started = 0;
+    return t;
+}
+
+static void startThinking(StrongThinking& t, const StrongView& view)
+{
     t.started = 1;
     t.view = view;
     t.seed = strongSeed(view);
@@ -335,7 +345,7 @@ static void startThinking(const StrongView& view)
 
 // Play-out number `i`: move i mod count on guess i / count, so that every
 // move is tried on the same guesses and the same surprises.
-static void playOne(Thinking& t)
+static void playOne(StrongThinking& t)
 {
     const int guess = t.done / t.count;
     const int move = t.done % t.count;
@@ -350,28 +360,49 @@ static void playOne(Thinking& t)
     if (playOut(pos, t.view.current, surprises) == t.view.current + 1)
         t.wins[move]++;
     t.done++;
+    playoutsPlayed++;
 }
 
-void thinkStrong(const StrongView& view, int playouts)
+int thinkStrong(StrongThinking& t, const StrongView& view, int playouts)
 {
-    if (!thinking.started || thinking.view != view)
-        startThinking(view);
-    const int until = playouts < thinking.total ? playouts : thinking.total;
-    while (thinking.done < until)
-        playOne(thinking);
+    if (!t.started || t.view != view)
+        startThinking(t, view);
+    const int until = playouts < t.total ? playouts : t.total;
+    while (t.done < until)
+        playOne(t);
+    return t.total - t.done;
 }
 
-void forgetStrongThinking() { thinking.started = 0; }
+int thinkStrongFor(StrongThinking& t, int playouts)
+{
+    if (!t.started)
+        return 0;
+    const int before = t.done;
+    thinkStrong(t, t.view, before + playouts);
+    return t.done - before;
+}
+
+void adoptStrongThinking(const StrongThinking& t)
+{
+    if (t.started)
+        gameThinking = t;
+}
+
+long long strongPlayoutsPlayed() { return playoutsPlayed; }
+
+void thinkStrong(const StrongView& view, int playouts) { thinkStrong(gameThinking, view, playouts); }
+
+void forgetStrongThinking() { gameThinking.started = 0; }
 
 int strongPlayoutsDone(const StrongView& view)
 {
-    return thinking.started && thinking.view == view ? thinking.done : 0;
+    return gameThinking.started && gameThinking.view == view ? gameThinking.done : 0;
 }
 
 StrongMove decideStrong(const StrongView& view)
 {
     thinkStrong(view, STRONG_PLAYOUTS);
-    const Thinking& t = thinking;
+    const StrongThinking& t = gameThinking;
     if (t.count == 0)
         return StrongMove{ -1, -1 };
     int best = t.thumb;
@@ -384,7 +415,7 @@ StrongMove decideStrong(const StrongView& view)
 int strongMoveWins(const StrongView& view, int wins[MOST_MOVES])
 {
     thinkStrong(view, STRONG_PLAYOUTS);
-    for (int k = 0; k < thinking.count; k++)
-        wins[k] = thinking.wins[k];
-    return thinking.count;
+    for (int k = 0; k < gameThinking.count; k++)
+        wins[k] = gameThinking.wins[k];
+    return gameThinking.count;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "game/match_state.h"
 
+#include <memory>
+
 // The strong computer: a second computer for the seats that no person
 // takes, chosen per seat (Player::computerKind). It plays by the same
 // rules, at the same moments (runComputerTurn's delays), but looks ahead:
@@ -71,6 +73,29 @@ void forgetStrongThinking();
 
 // The play-outs done so far on the view's decision (0 for another view).
 int strongPlayoutsDone(const StrongView& view);
+
+// The work on one decision, kept between calls. The calls above work on
+// the game's own (one computer thinks at a time on the one live match); a
+// server with many rooms keeps one for each room whose strong seat is
+// thinking, and lends it to the game's when the choice falls due.
+struct StrongThinking;
+std::shared_ptr<StrongThinking> newStrongThinking();
+
+// thinkStrong on `thinking`; returns the play-outs the decision still needs.
+int thinkStrong(StrongThinking& thinking, const StrongView& view, int playouts);
+
+// At most `playouts` more play-outs on the view `thinking` last worked on;
+// returns how many it played (fewer once the decision is complete, none
+// before any view).
+int thinkStrongFor(StrongThinking& thinking, int playouts);
+
+// Makes `thinking` the game's own, so that decideStrong on its view only
+// finishes what is left of it.
+void adoptStrongThinking(const StrongThinking& thinking);
+
+// Play-outs played so far by this process, on any view (for the tests
+// and the measures of how the work is spread).
+long long strongPlayoutsPlayed();
 
 // The whole decision's tally: how many play-outs each move won, moves in
 // the rules' order (hand slot by hand slot). Returns the number of moves.

@@ -2,6 +2,7 @@
 
 #include "game/computer_opponent.h"
 #include "game/input_state.h"
+#include "game/strong_computer.h"
 #include "protocol/protocol_messages.h"
 #include "server/room.h"
 #include "server/room_store.h"
@@ -52,6 +53,7 @@ struct Hub {
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
     std::unordered_map<std::string, AddressRecord> addresses;
     std::set<std::pair<long long, Room*>> wakes;
+    std::set<std::pair<long long, Room*>> thinkers; // by the time their choice falls due
     std::set<std::pair<long long, int>> helloDeadlines;
     long long nextSweep = 0;
     std::vector<HubOutput> outbox;
@@ -105,6 +107,56 @@ static void schedule(Hub& h, Room& room, long long at)
         h.wakes.insert({ at, &room });
 }
 
+static void planThinking(Hub& h, Room& room, long long due)
+{
+    if (room.thinkingDue == due)
+        return;
+    if (room.thinkingDue >= 0)
+        h.thinkers.erase({ room.thinkingDue, &room });
+    room.thinkingDue = due;
+    if (due >= 0)
+        h.thinkers.insert({ due, &room });
+}
+
+// The view on which the strong computer's seat to move is to choose, while
+// that choice is still to come in this turn, its turn evaluated or not yet
+// (after a move or a pass the next frame evaluates it): a hand found
+// playable chooses with no passes counted; a hand without a move passes,
+// and its view needs no thinking. Returns 0 for any other seat or moment.
+static int strongChoiceAhead(StrongView& view)
+{
+    const Player& seat = players[match.currentPlayer];
+    if (match.phase != PickCard || match.selectedHandSlot != -1 || !seat.isComputer ||
+        seat.computerKind != ComputerStrong)
+        return 0;
+    view = viewOfLiveMatch();
+    view.passCount = 0;
+    return 1;
+}
+
+// With the room's match live: 1 while a strong seat's choice to come still
+// has thinking left, the room's thinking then on its view (the rule steps
+// wait for it). The thinking of a choice made is dropped.
+static int thinkingLeft(Room& room)
+{
+    StrongView view;
+    if (!strongChoiceAhead(view)) {
+        room.thinking.reset();
+        return 0;
+    }
+    if (!room.thinking)
+        room.thinking = newStrongThinking();
+    return thinkStrong(*room.thinking, view, 0) > 0;
+}
+
+// When the choice of the seat to move falls due, as the computer's delays
+// count it (at the latest now + 1).
+static long long choiceDue(const Hub& h, int now)
+{
+    const long long due = h.time + ticksSince(ticksAfter(match.phaseStartTime, COMPUTER_CHOICE_DELAY), now) + 1;
+    return due > h.time ? due : h.time + 1;
+}
+
 static void earliest(long long& at, long long candidate)
 {
     if (candidate >= 0 && (at < 0 || candidate < at))
@@ -118,9 +170,12 @@ static void earliest(long long& at, long long candidate)
 static void scheduleRoom(Hub& h, Room& room, int now)
 {
     long long at = -1;
+    long long thinkUntil = -1;
     if (room.phase == RoomPlaying && !room.members.empty()) {
         int dueAfter;
-        if (computerStepDueAfter(dueAfter)) {
+        if (thinkingLeft(room)) {
+            thinkUntil = choiceDue(h, now); // the step waits for the thinking
+        } else if (computerStepDueAfter(dueAfter)) {
             const long long due = h.time + ticksSince(dueAfter, now) + 1;
             earliest(at, due > h.time ? due : h.time + 1);
         }
@@ -130,7 +185,10 @@ static void scheduleRoom(Hub& h, Room& room, int now)
         const long long timeUp = room.turnStarted + h.limits.turnSeconds * 1000LL;
         if (h.limits.turnSeconds > 0 && !players[match.currentPlayer].isComputer && timeUp > h.time)
             earliest(at, timeUp);
+    } else {
+        room.thinking.reset();
     }
+    planThinking(h, room, thinkUntil);
     schedule(h, room, at);
 }
 
@@ -161,7 +219,7 @@ static int driveSeats(Hub& h, Room& room)
 static void settle(Hub& h, Room& room, int now, std::vector<std::string>& states)
 {
     const int turn = room.turn;
-    while (room.members.size() && stepRoomMatch(room, now)) {
+    while (room.members.size() && !thinkingLeft(room) && stepRoomMatch(room, now)) {
         driveSeats(h, room);
         states.push_back(describe(h, room));
     }
@@ -188,6 +246,16 @@ static int commit(Hub& h, const Room& room, int newMatch, size_t fromEntry, int 
 // `connection` (if any) hears so. Returns 1 when the change stands.
 enum { REFUSED = -1, UNCHANGED = 0, CHANGED = 1 };
 
+// The room as it was before a change; where it stands on the hub's clock
+// is the hub's, and stays.
+static void undoChange(Room& room, const Room& before)
+{
+    const long long wake = room.wakeAt, thinkingDue = room.thinkingDue;
+    room = before;
+    room.wakeAt = wake;
+    room.thinkingDue = thinkingDue;
+}
+
 template <class Change>
 static int changeRoom(Hub& h, Room& room, int connection, int now, Change change)
 {
@@ -195,6 +263,8 @@ static int changeRoom(Hub& h, Room& room, int connection, int now, Change change
     const int matchBefore = room.matchNumber;
     const size_t entriesBefore = room.record.size();
     restoreRoomMatch(room);
+    if (room.thinking)
+        adoptStrongThinking(*room.thinking); // the choice, if it falls now, only finishes it
     std::vector<std::string> states;
     const int handedOver = driveSeats(h, room);
     if (handedOver)
@@ -203,9 +273,7 @@ static int changeRoom(Hub& h, Room& room, int connection, int now, Change change
     if (result == UNCHANGED && handedOver)
         result = CHANGED;
     if (result == REFUSED) {
-        const long long wake = room.wakeAt;
-        room = before;
-        room.wakeAt = wake;
+        undoChange(room, before);
         return 0;
     }
     settle(h, room, now, states);
@@ -213,9 +281,7 @@ static int changeRoom(Hub& h, Room& room, int connection, int now, Change change
     const int newMatch = room.matchNumber != matchBefore;
     const int dirty = result == CHANGED || newMatch || room.record.size() != entriesBefore;
     if (dirty && !commit(h, room, newMatch, newMatch ? 0 : entriesBefore, now)) {
-        const long long wake = room.wakeAt;
-        room = before;
-        room.wakeAt = wake;
+        undoChange(room, before);
         if (connection > 0)
             sendError(h, connection, "unavailable", "the server could not keep that; try again");
         return 0;
@@ -707,6 +773,7 @@ static void sweepIdleRooms(Hub& h)
             if (h.store && !storeRemoveRoom(h.store, room.code, why))
                 std::fprintf(stderr, "vantrel-server: room %s not removed: %s\n", room.code.c_str(), why.c_str());
             schedule(h, room, -1);
+            planThinking(h, room, -1);
             it = h.rooms.erase(it);
         } else {
             ++it;
@@ -724,6 +791,19 @@ void hubTick(Hub& h, int now)
         if (it != h.connections.end() && !it->second.hello) {
             sendError(h, connection, "bad-message", "no hello within " + std::to_string(h.limits.helloSeconds) + " s");
             closeConnection(h, connection, CLOSE_NO_HELLO);
+        }
+    }
+    // The strong seats' thinking, a share of it, the earliest due first.
+    // A room whose thinking is complete waits for its choice to fall due
+    // (or steps now, when it is late).
+    int budget = HUB_THINKING_SLICE;
+    while (budget > 0 && !h.thinkers.empty()) {
+        const long long due = h.thinkers.begin()->first;
+        Room& room = *h.thinkers.begin()->second;
+        budget -= thinkStrongFor(*room.thinking, budget);
+        if (budget > 0) { // complete
+            planThinking(h, room, -1);
+            schedule(h, room, room.wakeAt >= 0 && room.wakeAt < due ? room.wakeAt : due);
         }
     }
     // Rooms due now, each once: a room may come back for a later time.
@@ -747,6 +827,8 @@ void hubTick(Hub& h, int now)
 int hubNextTick(const Hub& h, int now)
 {
     const long long at0 = h.time + ticksSince(now, h.lastNow);
+    if (!h.thinkers.empty())
+        return 0; // thinking to do
     long long at = h.nextSweep;
     if (!h.wakes.empty())
         earliest(at, h.wakes.begin()->first);

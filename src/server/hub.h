@@ -19,6 +19,16 @@
 //
 // `now` is the server's clock in milliseconds (clockTicks), the one the
 // rules read; every call takes it so that the tests can set it.
+//
+// A strong computer's seat thinks from the start of its turn, while it
+// waits for its choice to fall due: each tick plays at most
+// HUB_THINKING_SLICE play-outs of all such rooms together (about 1.5 ms,
+// half a decision), the earliest due first, and hubNextTick asks for the
+// next tick at once while any thinking is left, so that the network's
+// work goes on between the slices and no tick does a whole decision. A
+// room's choice waits until its thinking is complete: it is late only
+// when the server has more to think than it can.
+enum { HUB_THINKING_SLICE = 360 };
 
 struct RoomStore;
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "game/match_snapshot.h"
+#include "game/strong_computer.h"
 #include "protocol/protocol_messages.h"
 
 #include <string>
@@ -52,6 +53,10 @@ struct Room {
     long long lastActive = 0;        // hub time of the last message or change
     long long turnStarted = 0;       // hub time at which the seat to move got its turn
     long long wakeAt = -1;           // hub time of its next step on the clock, -1 for none
+    // A strong seat's choice while it is being thought out, a share a
+    // tick; the room's step for the choice waits until it is complete.
+    std::shared_ptr<StrongThinking> thinking;
+    long long thinkingDue = -1;      // when the choice falls due, -1 when nothing is being thought
 };
 
 // Who drives each seat now, given who is connected: 1 for the computer.

@@ -490,3 +490,78 @@ TEST(Hub, StrongComputerRoomsPlayAndReplay)
     storeClose(store);
     std::remove(path);
 }
+
+// Rooms whose three seats are all the strong computer's, the matches
+// watched: the hub thinks for them a slice a tick, never a whole decision
+// in one tick, and every choice is the one decideStrong makes on the
+// position the record reaches (the strong computer goes by its view only).
+TEST(Hub, StrongSeatsThinkInSlicesAndChooseAsDecideStrongDoes)
+{
+    char path[] = "/tmp/vantrel-hub-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    std::string why;
+    RoomStore* store = storeOpen(path, 0, why);
+    ASSERT_NE(store, nullptr) << why;
+    enum { ROOMS = 3 };
+    int now;
+    {
+        HubHarness t(HubLimits(), store);
+        std::vector<int> watchers;
+        for (int r = 0; r < ROOMS; r++) {
+            Table table = seatPeople(t, 1, "strong");
+            t.say(table.people[0], startMessage());
+            const int watcher = t.greeted("10.0.1." + std::to_string(r));
+            t.say(watcher, joinMessage(table.room));
+            EXPECT_EQ(t.next(watcher).seat, -1);
+            t.say(table.people[0], leaveMessage()); // the computer takes seat 0 too
+            watchers.push_back(watcher);
+        }
+        int over = 0, ticks = 0;
+        std::vector<int> ended(ROOMS, 0);
+        long long mostInATick = 0;
+        for (int step = 0; step < 200000 && over < ROOMS; step++) {
+            const int next = hubNextTick(*t.hub, t.now);
+            t.now = ticksAfter(t.now, next < 0 || next > 50 ? 50 : next);
+            setManualClock(t.now);
+            const long long before = strongPlayoutsPlayed();
+            hubTick(*t.hub, t.now);
+            mostInATick = std::max(mostInATick, strongPlayoutsPlayed() - before);
+            ticks++;
+            t.collect();
+            over = 0;
+            for (int r = 0; r < ROOMS; r++) {
+                ended[r] |= t.lastState(watchers[r]).phase == "over";
+                over += ended[r];
+            }
+        }
+        EXPECT_EQ(over, ROOMS);
+        EXPECT_GT(mostInATick, 0);
+        EXPECT_LE(mostInATick, HUB_THINKING_SLICE) << "in " << ticks << " ticks";
+        now = t.now;
+    }
+    std::vector<KeptRoom> kept;
+    ASSERT_TRUE(storeLoadRooms(store, now, 0, kept, why)) << why;
+    ASSERT_EQ(kept.size(), static_cast<size_t>(ROOMS));
+    for (const KeptRoom& k : kept) {
+        const Room& room = k.room;
+        int strongMoves = 0;
+        for (size_t i = 0; i < room.record.size(); i++) {
+            const RecordEntry& e = room.record[i];
+            if (e.pass)
+                continue;
+            EXPECT_EQ(e.computer, 2) << room.code << " entry " << i;
+            const std::vector<RecordEntry> before(room.record.begin(), room.record.begin() + static_cast<long>(i));
+            ASSERT_TRUE(replayRoomMatch(room.startState, room.firstSeat, before, now));
+            forgetStrongThinking();
+            const StrongMove chosen = decideStrong(viewOfLiveMatch());
+            EXPECT_EQ(chosen.handSlot, e.card) << room.code << " entry " << i;
+            EXPECT_EQ(chosen.node, e.to) << room.code << " entry " << i;
+            strongMoves++;
+        }
+        EXPECT_GT(strongMoves, 30) << room.code;
+    }
+    storeClose(store);
+    std::remove(path);
+}

@@ -1,0 +1,89 @@
+// Figures for bench/web-strong-frames.sh: the game's own work in each frame
+// (one pass of its loop, from Module.preMainLoop to Module.postMainLoop;
+// the browser's drawing afterwards is not in it) in headless chromium with
+// the CPU throttled THROTTLE times (default 4: a middling phone), during
+// the computer's turns of a single-player match: player 1 moves by the
+// keys whenever its turn comes, TURNS times (default 12). The match is
+// played once against two strong computers and once against two standard
+// ones, for comparison.
+import { clickAt, frames, grab, launchBrowser, loadGame, newGamePage, sleep, waitFor } from './browser.mjs';
+
+const throttle = Number(process.env.THROTTLE || 4);
+const turns = Number(process.env.TURNS || 12);
+
+// The seat label's pixels: "Player 1 (human)" while it is player 1's turn.
+const label = async (page) => (await grab(page, 0, 0, 200, 22)).data;
+const sameLabel = (a, b) => a.length === b.length && a.every((v, k) => Math.abs(v - b[k]) < 40);
+// Moves that the rules may refuse (a card the car may not play): the next
+// set is tried until the turn passes.
+const keySets = [['1', 'Tab', 'Enter'], ['2', 'Tab', 'Enter'], ['3', 'Tab', 'Enter'], ['Tab', 'Enter', 'Tab', 'Enter']];
+
+async function playAgainst(browser, strong) {
+  const { page, problems } = await newGamePage(browser);
+  if (await loadGame(page) !== 'running') throw new Error('the game did not start');
+  if (strong) await clickAt(page, 320, 370); // "Computer: standard" becomes "Computer: strong"
+  await page.evaluate(() => {
+    window.frameWork = []; // [start, ms] of every pass of the game's loop
+    let entered = 0;
+    const post = Module.postMainLoop;
+    Module.preMainLoop = () => { entered = performance.now(); };
+    Module.postMainLoop = () => {
+      window.frameWork.push([entered, performance.now() - entered]);
+      if (post) post();
+    };
+  });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+  await clickAt(page, 320, 170); // "Single player"
+  await sleep(1500); // the column slides in
+  const myTurn = await label(page);
+  const computerTurns = []; // [from, to] in the page's time
+  for (let turn = 0; turn < turns; turn++) {
+    let passed = false;
+    for (const keys of keySets) {
+      for (const key of keys) {
+        await page.keyboard.press(key);
+        await frames(page, 3);
+      }
+      if (await waitFor(async () => !sameLabel(await label(page), myTurn), 3000)) {
+        passed = true;
+        break;
+      }
+    }
+    if (!passed) throw new Error(`turn ${turn + 1}: no move of player 1 was taken`);
+    const from = await page.evaluate(() => performance.now());
+    if (!await waitFor(async () => sameLabel(await label(page), myTurn), 60000, 50)) {
+      // The match is over, or player 1 only passes now: the turns so far count.
+      console.log(`turn ${turn + 1}: the turn did not come back to player 1 within 60 s; ${turn} turns timed`);
+      break;
+    }
+    computerTurns.push([from, await page.evaluate(() => performance.now())]);
+    await frames(page, 3);
+  }
+  const work = await page.evaluate(() => window.frameWork);
+  await page.close();
+  if (problems.length) throw new Error(problems.join('\n'));
+  const inTurns = work.filter(([at]) => computerTurns.some(([from, to]) => at >= from - 50 && at <= to));
+  return { all: work.map(([, ms]) => ms), computer: inTurns.map(([, ms]) => ms), seconds: computerTurns.reduce((s, [a, b]) => s + (b - a), 0) / 1000 };
+}
+
+function describe(ms) {
+  const v = [...ms].sort((a, b) => a - b);
+  const at = (q) => v[Math.min(v.length - 1, Math.floor(q * (v.length - 1)))];
+  return `${v.length} frames, median ${at(0.5).toFixed(2)} ms, 99th percentile ${at(0.99).toFixed(2)} ms, ` +
+         `worst ${v[v.length - 1].toFixed(2)} ms, over 20 ms: ${v.filter((x) => x > 20).length}`;
+}
+
+const browser = await launchBrowser();
+try {
+  console.log(`CPU throttled ${throttle} times, ${turns} turns of player 1 against each computer`);
+  for (const strong of [true, false]) {
+    const r = await playAgainst(browser, strong);
+    const who = strong ? 'strong' : 'standard';
+    console.log(`${who} computers' turns (${r.seconds.toFixed(1)} s, ${(r.computer.length / r.seconds).toFixed(1)} frames a second): ` +
+                `game's work per frame: ${describe(r.computer)}`);
+    console.log(`${who}, the whole run: ${describe(r.all)}`);
+  }
+} finally {
+  await browser.close();
+}
