@@ -35,6 +35,11 @@ int keptSeat(KeptSeat& out)
 
 void keepSeat(const KeptSeat& seat)
 {
+    // Each resume gives the same seat again: nothing new to write then.
+    KeptSeat kept;
+    if (keptSeat(kept) && kept.room == seat.room && kept.token == seat.token && kept.seat == seat.seat &&
+        serverUrl(kept.server) == serverUrl(seat.server))
+        return;
     setSettingText("online.room", seat.room.c_str());
     setSettingText("online.room.server", serverUrl(seat.server).c_str());
     setSettingInt("online.seat", seat.seat);

@@ -325,8 +325,18 @@ void endSession(OnlineSession& s)
 
 void reconnectNow(OnlineSession& s)
 {
+    const int now = clockTicks();
     if (s.phase == SessionReconnecting)
-        s.retryAt = clockTicks();
+        s.retryAt = now;
+    if (s.phase == SessionInRoom) {
+        // The connection may have died unseen (a phone asleep): a ping now,
+        // and without an answer soon it counts as dropped.
+        sendText(s, pingMessage());
+        s.pingAt = ticksAfter(now, PING_EVERY_MS);
+        const int deadline = ticksAfter(now, CONNECT_MOST_MS - SILENT_MOST_MS);
+        if (ticksSince(s.lastHeard, deadline) > 0)
+            s.lastHeard = deadline;
+    }
 }
 
 int reconnectDelayMs(OnlineSession& s, int retries)

@@ -111,7 +111,9 @@ int playAgain(OnlineSession& s);
 void leaveRoom(OnlineSession& s);
 // Closes the connection and keeps the seat (the game is quitting).
 void endSession(OnlineSession& s);
-// Tries again now instead of at retryAt (the network is back).
+// The network is back, or the page is seen again: a drop is tried again
+// now instead of at retryAt, and a connection that looks open is checked
+// with a ping that must be answered within CONNECT_MOST_MS.
 void reconnectNow(OnlineSession& s);
 
 // 1 when the person of this session may choose a move now.

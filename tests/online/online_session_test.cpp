@@ -535,3 +535,29 @@ TEST_F(OnlineSessionSteps, PingsWhileConnectedAndNoticesASilentConnection)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OnlineSessionSteps, BackFromSleepAConnectionThatLooksOpenIsCheckedAtOnce)
+{
+    joinRoom(s, server, kRoom);
+    enter(1);
+    later(5000);
+    // Answered: all is well.
+    reconnectNow(s);
+    EXPECT_EQ(net.last(), pingMessage());
+    net.says(pongMessage());
+    runSession(s);
+    later(CONNECT_MOST_MS);
+    EXPECT_EQ(s.phase, SessionInRoom);
+    // Not answered: dropped after CONNECT_MOST_MS, not SILENT_MOST_MS.
+    const size_t before = net.sent.size();
+    reconnectNow(s);
+    EXPECT_EQ(net.sent.size(), before + 1);
+    later(CONNECT_MOST_MS - 1);
+    EXPECT_EQ(s.phase, SessionInRoom);
+    later(1);
+    EXPECT_EQ(s.phase, SessionReconnecting);
+}
+
+} // namespace
