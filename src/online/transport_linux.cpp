@@ -18,6 +18,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -54,6 +55,7 @@ struct Connection {
     bool ended = false;   // closed, dropped or failed: told once
     bool writing = false;
     bool closing = false; // closed by us: the close frame follows the queue
+    bool dropped = false; // the socket is closed: nothing more is started
 
     // Runs `f` on the WebSocket, whichever it is.
     template <class F> void with(F f)
@@ -71,6 +73,7 @@ struct LinuxTransport {
     net::io_context io;
     bool tlsReady = false;
     std::shared_ptr<Connection> current; // the one whose events are told
+    std::vector<std::weak_ptr<Connection>> live; // every one a handler may still hold
     std::deque<TransportEvent> events;
 };
 
@@ -92,6 +95,7 @@ void tell(LinuxTransport* t, const Link& c, TransportEventType type, const std::
 void dropSocket(const Link& c)
 {
     beast::error_code ignored;
+    c->dropped = true;
     c->resolver.cancel();
     c->lowest().socket().close(ignored);
 }
@@ -103,7 +107,7 @@ void sendClose(const Link& c)
 
 void writeNext(LinuxTransport* t, const Link& c)
 {
-    if (c->writing || !c->open)
+    if (c->dropped || c->writing || !c->open)
         return;
     if (c->outgoing.empty()) {
         if (c->closing)
@@ -129,6 +133,8 @@ void writeNext(LinuxTransport* t, const Link& c)
 
 void readNext(LinuxTransport* t, const Link& c)
 {
+    if (c->dropped)
+        return;
     c->with([t, c](auto& ws) {
         ws.async_read(c->in, [t, c, &ws](beast::error_code failed, std::size_t) {
             if (failed) {
@@ -148,6 +154,8 @@ void readNext(LinuxTransport* t, const Link& c)
 
 void webSocketHandshake(LinuxTransport* t, const Link& c)
 {
+    if (c->dropped)
+        return;
     c->with([t, c](auto& ws) {
         ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
         ws.read_message_max(FRAME_MOST);
@@ -171,6 +179,8 @@ void webSocketHandshake(LinuxTransport* t, const Link& c)
 // TLS first for wss://: the server's certificate must be good for its name.
 void tlsHandshake(LinuxTransport* t, const Link& c)
 {
+    if (c->dropped)
+        return;
     auto& stream = c->secure->next_layer();
     if (!SSL_set_tlsext_host_name(stream.native_handle(), c->host.c_str())) {
         tell(t, c, TransportFailed, "TLS: cannot name the server to it");
@@ -190,6 +200,8 @@ void tlsHandshake(LinuxTransport* t, const Link& c)
 
 void connectTo(LinuxTransport* t, const Link& c, const std::vector<tcp::endpoint>& endpoints)
 {
+    if (c->dropped)
+        return;
     c->lowest().async_connect(endpoints, [t, c](beast::error_code failed, tcp::endpoint) {
         if (failed) {
             tell(t, c, TransportFailed, failed.message());
@@ -251,6 +263,12 @@ void linuxOpen(void* self, const std::string& url)
     const bool usable = parsed && (!secure || readyTls(t, why));
     Link c = std::make_shared<Connection>(t->io, secure && usable ? &t->tls : nullptr);
     t->current = c;
+    std::vector<std::weak_ptr<Connection>> live;
+    for (const auto& held : t->live)
+        if (!held.expired())
+            live.push_back(held);
+    live.push_back(c);
+    t->live.swap(live);
     if (!usable) {
         tell(t, c, TransportFailed, why);
         return;
@@ -311,12 +329,20 @@ int linuxPoll(void* self, TransportEvent& event)
 void linuxRelease(void* self)
 {
     auto* t = static_cast<LinuxTransport*>(self);
-    Link c = t->current;
     t->current.reset();
-    if (c)
-        dropSocket(c);
-    // The handlers still pending hold the last connections; the
-    // io_context drops them with itself.
+    t->events.clear();
+    // Every handler still waiting must run before the io_context goes: a
+    // WebSocket dropped with it, un-run, takes Beast down. With the sockets
+    // closed they are called at once, aborted; a name lookup under way
+    // (Asio's thread asks the system) may take longer, up to two seconds.
+    for (const auto& held : t->live)
+        if (Link c = held.lock())
+            dropSocket(c);
+    t->live.clear();
+    t->io.restart();
+    t->io.run_for(std::chrono::seconds(2));
+    if (!t->io.stopped())
+        return; // a lookup that hangs: left to the end of the program
     delete t;
 }
 

@@ -342,3 +342,31 @@ TEST(OnlineNet, WssThroughATlsProxyAndAnUnknownCertificateIsALine)
     bindClock(nullptr);
     settings.count = 0;
 }
+
+TEST(OnlineNet, TheOutgoingQueueIsBoundedAndAReleaseWithFramesUnderWayIsSafe)
+{
+    bindClock(steadyMs);
+    ServerProcess server;
+    ASSERT_TRUE(startServer(server, {})) << server.why;
+    Transport net = newSystemTransport();
+    net.open(net.self, "ws://127.0.0.1:" + std::to_string(server.port) + "/ws");
+    TransportEvent e;
+    bool opened = false;
+    const int until = ticksAfter(clockTicks(), 10000);
+    while (!opened && ticksSince(clockTicks(), until) < 0) {
+        while (net.poll(net.self, e))
+            opened |= e.type == TransportOpened;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(opened);
+    // Nothing goes out between two polls: a frame's worth of sends fills
+    // the queue, and the rest is refused instead of piling up.
+    int accepted = 0;
+    for (int k = 0; k < 3 * TRANSPORT_QUEUE_MOST; k++)
+        accepted += net.send(net.self, helloMessage());
+    EXPECT_EQ(accepted, TRANSPORT_QUEUE_MOST);
+    // Released with the writes and the read still waiting (a game quit
+    // in the middle of a frame).
+    net.release(net.self);
+    bindClock(nullptr);
+}
