@@ -16,8 +16,8 @@
 // every 15 seconds, each wait drawn between half of that and all of it so
 // that the players of a restarted server do not all come back at once;
 // at once when reconnectNow() is called (the network is back). A session
-// that has never been in its room does not try again: the person sees
-// why and chooses. A server of another protocol version, or the seat
+// that has never been in its room does not try again, unless it resumes a
+// seat kept from an earlier run: the person sees why and chooses. A server of another protocol version, or the seat
 // taken over by another connection, ends the trying for good.
 //
 // A move is sent once. The session remembers the match and turn it was
