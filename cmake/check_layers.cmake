@@ -1,14 +1,15 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks that every project include points down the layers:
 #
-#   src/platform/main* -> app, screens, audio, render, game, util, platform
-#   src/app            -> app, screens, audio, render, game, util, platform
-#   src/screens        -> screens, audio, render, game, util, platform
+#   src/platform/main* -> app, screens, audio, render, online, game, util, platform
+#   src/app            -> app, screens, audio, render, online, game, util, platform
+#   src/screens        -> screens, audio, render, online, game, util, platform
 #   src/audio          -> audio, render, util, platform
 #   src/render         -> render, util, platform
 #   src/game           -> game, util             (no SDL, no GL)
 #   src/util           -> util                   (no SDL, no GL)
 #   src/protocol       -> protocol, game, util   (no SDL, no GL)
+#   src/online         -> online, protocol, game, util (no SDL, no GL)
 #   src/server         -> server, protocol, game, util (no SDL, no GL)
 #   src/platform, the rest -> platform
 #   tools/sim          -> game, util, protocol and its own headers (no SDL, no GL)
@@ -25,20 +26,21 @@ cmake_minimum_required(VERSION 3.25)
 # libraries compile; a wrong-way include stops the build with one line per
 # include that breaks the rule. Tests and benchmarks may include anything.
 
-set(allowed_program app screens audio render game util platform program)
-set(allowed_app app screens audio render game util platform)
-set(allowed_screens screens audio render game util platform)
+set(allowed_program app screens audio render online game util platform program)
+set(allowed_app app screens audio render online game util platform)
+set(allowed_screens screens audio render online game util platform)
 set(allowed_audio audio render util platform)
 set(allowed_render render util platform)
 set(allowed_game game util)
 set(allowed_util util)
 set(allowed_protocol protocol game util)
+set(allowed_online online protocol game util)
 set(allowed_server server protocol game util)
 set(allowed_platform platform)
 set(allowed_sim game util protocol)
 set(allowed_datagen game util)
-set(no_window game util protocol server sim)
-set(layers app screens audio render game util platform protocol server)
+set(no_window game util protocol online server sim)
+set(layers app screens audio render game util platform protocol online server)
 
 # The layer of a path below src/ ("platform/main_loop.h", "render/draw.h"),
 # empty when its first folder is none of src/'s.
@@ -70,7 +72,7 @@ function(layer_names out)
     set(${out} ${joined} PARENT_SCOPE)
 endfunction()
 
-set(folders src/app src/screens src/audio src/render src/game src/util src/platform src/protocol src/server tools/sim tools/datagen)
+set(folders src/app src/screens src/audio src/render src/game src/util src/platform src/protocol src/online src/server tools/sim tools/datagen)
 set(broken "")
 foreach(folder IN LISTS folders)
     file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}

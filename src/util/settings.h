@@ -22,9 +22,16 @@
 // an older one. A new setting needs no more than a key of its own and the
 // calls below where it is read and changed.
 //
-//   key       value   what
-//   sound     1 or 0  the sound on or off (M, or the page's control)
-//   computer  0 or 1  the computer of the menu's matches: standard or strong
+//   key                 value        what
+//   sound               1 or 0       the sound on or off (M, or the page's control)
+//   computer            0 or 1       the computer of the menu's matches: standard
+//                                    or strong
+//   online.server       ws://...     the last room server (online/online_keep.h)
+//   online.room         a room code  the room of the seat this device holds in a
+//                                    running online match, empty for none
+//   online.room.server  ws://...     that room's server
+//   online.seat         0 to 2       that seat
+//   online.token        32 hex       that seat's token
 
 enum {
     SETTING_KEY_SIZE = 32,    // keys up to 31 characters

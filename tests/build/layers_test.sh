@@ -78,6 +78,17 @@ src/platform/platform_desktop.cpp|#include <app/startup.h>|1
 src/platform/platform_desktop.cpp|#include "platform/main_loop.h"|1
 src/platform/platform_desktop.cpp|#include <SDL.h>|0
 src/platform/main_loop_web.cpp|#include "app/startup.h"|0
+src/online/online_session.cpp|#include "protocol/protocol_messages.h"|0
+src/online/online_session.cpp|#include "util/clock.h"|0
+src/online/online_session.cpp|#include "render/draw.h"|1
+src/online/online_session.cpp|#include "screens/button.h"|1
+src/online/online_session.cpp|#include "platform/platform.h"|1
+src/online/transport_linux.cpp|#include <SDL.h>|1
+src/online/transport_linux.cpp|#include <GL/gl.h>|1
+src/game/turn.cpp|#include "online/online_session.h"|1
+src/protocol/match_view.cpp|#include "online/transport.h"|1
+src/screens/button.cpp|#include "online/online_session.h"|0
+src/app/startup.cpp|#include "online/online_address.h"|0
 src/platform/main_loop_web.cpp|#include "game/match_state.h"|0
 src/platform/main.cpp|#include "platform/main_loop.h"|0
 tools/sim/sim_match.cpp|#include "render/draw.h"|1
@@ -140,6 +151,8 @@ src/audio/CMakeLists.txt|target_link_libraries(vantrel_audio PUBLIC vantrel_scre
 src/audio/CMakeLists.txt|target_link_libraries(vantrel_audio INTERFACE vantrel_rules)|vantrel_audio links vantrel_rules
 src/server/CMakeLists.txt|target_link_libraries(vantrel_server_net PUBLIC SDL)|vantrel_server_net links SDL
 src/server/CMakeLists.txt|target_link_libraries(vantrel-server PRIVATE GL)|vantrel-server links GL
+src/online/CMakeLists.txt|target_link_libraries(vantrel_online PRIVATE vantrel_render)|vantrel_online links vantrel_render
+src/online/CMakeLists.txt|target_link_libraries(vantrel_online PUBLIC SDL)|vantrel_online links SDL
 CASES
 
 [ "$failed" -eq 0 ] && echo "ok"
