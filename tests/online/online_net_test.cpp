@@ -5,6 +5,7 @@
 // certificate the system does not know refused with a line.
 #include "online/online_session.h"
 
+#include "proxy_process.h"
 #include "server_process.h"
 
 #include "util/clock.h"
@@ -12,15 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -98,56 +91,25 @@ std::string told(const OnlineSession& s)
     return std::string(phaseName(s.phase)) + " (" + s.line + ")";
 }
 
-// A port nobody listens on now, for HAProxy's own.
-int freePort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(s);
-    return port;
-}
-
-bool accepting(int port)
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(s);
-    return ok;
-}
-
 // A certificate of the test's own for localhost and 127.0.0.1, and
 // HAProxy ending TLS with it in front of one server, as the hosting notes
 // put a proxy in front; everything removed at the end.
 struct TlsProxy {
-    std::string folder, certificate;
-    pid_t pid = -1;
+    ProxyProcess proxy;
+    std::string certificate;
     int port = 0;
 
     bool start(int serverPort, std::string& why)
     {
-        if (!*VANTREL_HAPROXY_PROGRAM || !*VANTREL_OPENSSL_PROGRAM) {
-            why = "haproxy or openssl is not installed (sh scripts/test.sh installs them)";
+        if (!*VANTREL_OPENSSL_PROGRAM) {
+            why = "openssl is not installed (sh scripts/test.sh installs it)";
             return false;
         }
-        char name[] = "/tmp/vantrel-tls-XXXXXX";
-        if (!::mkdtemp(name)) {
-            why = "no folder for the certificate";
+        if (!prepareProxy(proxy, why))
             return false;
-        }
-        folder = name;
-        certificate = folder + "/certificate.pem";
-        const std::string key = folder + "/key.pem", both = folder + "/haproxy.pem";
+        port = proxy.port;
+        certificate = proxy.folder + "/certificate.pem";
+        const std::string key = proxy.folder + "/key.pem", both = proxy.folder + "/haproxy.pem";
         const std::string make = std::string(VANTREL_OPENSSL_PROGRAM) +
                                  " req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost"
                                  " -addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout " +
@@ -157,48 +119,19 @@ struct TlsProxy {
             return false;
         }
         std::ofstream(both) << std::ifstream(certificate).rdbuf() << std::ifstream(key).rdbuf();
-        port = freePort();
-        const std::string configuration = folder + "/haproxy.cfg";
-        std::ofstream(configuration) << "defaults\n"
-                                        "    mode http\n"
-                                        "    timeout connect 5s\n"
-                                        "    timeout client 30s\n"
-                                        "    timeout server 30s\n"
-                                        "    timeout tunnel 1h\n"
-                                        "frontend tls\n"
-                                        "    bind 127.0.0.1:" << port << " ssl crt " << both << "\n"
-                                        "    default_backend rooms\n"
-                                        "backend rooms\n"
-                                        "    server one 127.0.0.1:" << serverPort << "\n";
-        pid = ::fork();
-        if (pid == 0) {
-            ::execl(VANTREL_HAPROXY_PROGRAM, VANTREL_HAPROXY_PROGRAM, "-db", "-f", configuration.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        for (int k = 0; k < 100; k++) {
-            if (accepting(port))
-                return true;
-            int status;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                why = "haproxy ended at start (its messages are above)";
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        why = "haproxy did not listen within 10 s";
-        return false;
-    }
-
-    ~TlsProxy()
-    {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (!folder.empty())
-            std::system(("rm -rf " + folder).c_str());
+        return startProxy(proxy,
+                          "defaults\n"
+                          "    mode http\n"
+                          "    timeout connect 5s\n"
+                          "    timeout client 30s\n"
+                          "    timeout server 30s\n"
+                          "    timeout tunnel 1h\n"
+                          "frontend tls\n"
+                          "    bind 127.0.0.1:" + std::to_string(port) + " ssl crt " + both + "\n"
+                          "    default_backend rooms\n"
+                          "backend rooms\n"
+                          "    server one 127.0.0.1:" + std::to_string(serverPort) + "\n",
+                          why);
     }
 };
 

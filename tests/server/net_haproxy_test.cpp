@@ -3,55 +3,17 @@
 // its letter, a `create` on a bare /ws lands on either, and a client that
 // knows its room connects to /ws?room=CODE, which the proxy sends to the
 // owner by the code's first letter.
+#include "proxy_process.h"
 #include "room_client.h"
 #include "server_process.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <chrono>
-#include <cstdio>
-#include <fstream>
 #include <set>
 #include <string>
-#include <thread>
 
 namespace {
-
-// A port nobody listens on now, for HAProxy's own.
-int freePort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(s);
-    return port;
-}
-
-bool accepting(int port)
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(s);
-    return ok;
-}
 
 // The routing of the hosting notes, for two processes.
 std::string proxyConfiguration(int port, int portA, int portB)
@@ -80,61 +42,6 @@ std::string proxyConfiguration(int port, int portA, int portB)
            "    server b " + b + " send-proxy-v2\n";
 }
 
-// HAProxy in the foreground on a configuration of the test's own, stopped
-// at the end.
-struct Proxy {
-    pid_t pid = -1;
-    int port = 0;
-    std::string configuration;
-
-    bool start(int portA, int portB, std::string& why)
-    {
-        const char* program = VANTREL_HAPROXY_PROGRAM;
-        if (!*program) {
-            why = "haproxy is not installed (Debian's haproxy; sh scripts/test.sh installs it)";
-            return false;
-        }
-        port = freePort();
-        char name[] = "/tmp/vantrel-haproxy-XXXXXX";
-        const int fd = ::mkstemp(name);
-        if (fd < 0 || port == 0) {
-            why = "no file or port for haproxy";
-            return false;
-        }
-        ::close(fd);
-        configuration = name;
-        std::ofstream(configuration) << proxyConfiguration(port, portA, portB);
-        pid = ::fork();
-        if (pid == 0) {
-            ::execl(program, program, "-db", "-f", configuration.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        for (int k = 0; k < 100; k++) {
-            if (accepting(port))
-                return true;
-            int status;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                why = "haproxy ended at start (its messages are above)";
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        why = "haproxy did not listen within 10 s";
-        return false;
-    }
-
-    ~Proxy()
-    {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (!configuration.empty())
-            std::remove(configuration.c_str());
-    }
-};
-
 std::string roomPath(const std::string& room) { return "/ws?room=" + room; }
 
 } // namespace
@@ -144,9 +51,10 @@ TEST(ServerBehindHaproxy, RoomsLandOnBothProcessesAndJoinsReachTheirOwner)
     ServerProcess processA, processB;
     ASSERT_TRUE(startServer(processA, {"--process-letter", "A", "--trusted-proxy", "127.0.0.1"})) << processA.why;
     ASSERT_TRUE(startServer(processB, {"--process-letter", "B", "--trusted-proxy", "127.0.0.1"})) << processB.why;
-    Proxy proxy;
+    ProxyProcess proxy;
     std::string why;
-    ASSERT_TRUE(proxy.start(processA.port, processB.port, why)) << why;
+    ASSERT_TRUE(prepareProxy(proxy, why)) << why;
+    ASSERT_TRUE(startProxy(proxy, proxyConfiguration(proxy.port, processA.port, processB.port), why)) << why;
 
     // Rooms made through the proxy: some on each process, each code
     // naming its owner.
