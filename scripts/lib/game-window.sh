@@ -10,7 +10,9 @@
 #                         time: each game started gets a new, empty data
 #                         folder (XDG_DATA_HOME) under the script's $work,
 #                         as on a first start, or the folder named in
-#                         gameDataHome when the script sets it
+#                         gameDataHome when the script sets it; its
+#                         settings file goes in config/ there
+#                         (XDG_CONFIG_HOME), never the person's
 #   findGameWindow SECONDS
 #                         sets gameWindow to the window whose caption is
 #                         the game's ("Vantrel <version> - ..."); false when
@@ -44,13 +46,17 @@ gameWindow=""
 gameStatus=""
 
 # startGame BINARY STDERR_FILE ARGS...: starts the game in the background.
+# Its own variables are named startGame* so that a caller's (the data
+# folder of a test's cases, say) are left alone.
 startGame() {
-    bin=$1
-    err=$2
+    startGameBinary=$1
+    startGameErr=$2
     shift 2
-    data=${gameDataHome:-}
-    [ -n "$data" ] || data=$(mktemp -d "${work:-${TMPDIR:-/tmp}}/game-data.XXXXXX") || return 1
-    XDG_DATA_HOME=$data "$bin" "$@" 2>"$err" &
+    startGameData=${gameDataHome:-}
+    [ -n "$startGameData" ] ||
+        startGameData=$(mktemp -d "${work:-${TMPDIR:-/tmp}}/game-data.XXXXXX") || return 1
+    # Its settings (the sound, the computer) beside it, never the person's.
+    XDG_DATA_HOME=$startGameData XDG_CONFIG_HOME=$startGameData/config "$startGameBinary" "$@" 2>"$startGameErr" &
     game=$!
 }
 

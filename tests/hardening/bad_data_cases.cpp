@@ -96,6 +96,11 @@ void write32(Bytes& b, std::int32_t v)
 
 FontFile parseFont(const Bytes& bytes)
 {
+    // The intact font to break: without it there is no case to make.
+    if (bytes.size() < 4) {
+        std::fprintf(stderr, "no font file to break (%zu bytes)\n", bytes.size());
+        std::exit(1);
+    }
     FontFile font;
     font.header.assign(bytes.begin(), bytes.begin() + 4);
     std::size_t at = 4;

@@ -2,16 +2,18 @@
 #include "x11_window.h"
 
 // Where the menu's buttons lie in the 960 x 768 window (1.5 pixels a
-// virtual unit): four buttons 384 x 60 pixels at the left edge x 288, the
-// "Quit" button (and "Return to menu" on the results screen) at y 600.
+// virtual unit): five buttons 384 x 60 pixels at the left edge x 288, the
+// three that start a match, "Computer: ..." at y 525 and the "Quit" button
+// (and "Return to menu" on the results screen) at y 600.
 enum {
     BUTTON_LEFT = 288,
     BUTTON_WIDTH = 384,
     BUTTON_HEIGHT = 60,
     QUIT_TOP = 600,
 };
-// Row y of the pixels probed on each of the four menu buttons, top to bottom.
-const int buttonProbeRows[4] = {255, 330, 405, 630};
+// Row y of the pixels probed on each of the menu's buttons, top to bottom.
+enum { MENU_BUTTONS = 5, COMPUTER_BUTTON_INDEX = 3, QUIT_BUTTON_INDEX = 4 };
+const int buttonProbeRows[MENU_BUTTONS] = {255, 330, 405, 555, 630};
 // x of a pixel on a button's left border band, and one inside its face
 // (left of any label).
 const int borderProbeX = 289;

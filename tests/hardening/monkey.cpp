@@ -47,7 +47,7 @@ const Rgb clearColour = {26, 26, 51};
 const Point columnStrip[3] = {{950, 100}, {950, 380}, {950, 700}};
 
 struct Calibration {
-    Rgb border[4]; // the four buttons' left borders on the menu
+    Rgb border[MENU_BUTTONS]; // the buttons' left borders on the menu
     Rgb quitPlain, quitLit;
 };
 
@@ -108,7 +108,7 @@ Rgb facePixel(const WindowShot& shot, int button)
 
 Rgb quitFace(const WindowShot& shot)
 {
-    return facePixel(shot, 3);
+    return facePixel(shot, QUIT_BUTTON_INDEX);
 }
 
 // Presses Tab and waits for the frame in which `button` has the focus. The
@@ -147,7 +147,7 @@ GameScreen classify(const Monkey& m, const WindowShot& shot)
     bool top = false;
     for (int b = 0; b < 3; ++b)
         top = top || near(borderPixel(shot, b), m.calibration.border[b], 10);
-    bool bottom = near(borderPixel(shot, 3), m.calibration.border[3], 10);
+    bool bottom = near(borderPixel(shot, QUIT_BUTTON_INDEX), m.calibration.border[QUIT_BUTTON_INDEX], 10);
     if (top && bottom)
         return MenuScreen;
     return !top && bottom ? ResultsScreen : UnknownScreen;
@@ -160,17 +160,18 @@ int distance(Rgb a, Rgb b)
 
 // The first frames are the menu with "Single player" focused: remember how
 // the borders look, and the "Quit" face plain; then Tab walks the focus down
-// to "Quit" (its lit face) and a fourth Tab gives it back to the first button.
+// to "Quit" (its lit face) and a fifth Tab gives it back to the first button.
 void calibrate(Monkey& m)
 {
     WindowShot shot = settledShot(m);
-    for (int b = 0; b < 4; ++b)
+    for (int b = 0; b < MENU_BUTTONS; ++b)
         m.calibration.border[b] = borderPixel(shot, b);
     m.calibration.quitPlain = quitFace(shot);
     freeShot(shot);
     tabTo(m, 1);
     tabTo(m, 2);
-    m.calibration.quitLit = tabTo(m, 3);
+    tabTo(m, COMPUTER_BUTTON_INDEX);
+    m.calibration.quitLit = tabTo(m, QUIT_BUTTON_INDEX);
     tabTo(m, 0);
 }
 

@@ -26,7 +26,7 @@
 static bool quitFace(Display* display, Window window, Rgb& face)
 {
     WindowShot shot = takeShot(display, window);
-    face = pixelAt(shot, faceProbeX, buttonProbeRows[3]);
+    face = pixelAt(shot, faceProbeX, buttonProbeRows[QUIT_BUTTON_INDEX]);
     bool seen = shot.image != nullptr;
     freeShot(shot);
     return seen;
