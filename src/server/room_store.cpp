@@ -2,70 +2,16 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <mutex>
 #include <sstream>
-#include <thread>
 
 const char rulesVersion[] = "vantrel-rules " VANTREL_VERSION;
-
-// The server's loop only appends its commits to the write-ahead log. The
-// log is copied into the database file (a checkpoint, with its disk
-// flushes) by a thread of the store's own, on a connection of its own:
-// SQLite's automatic checkpoints would flush on the loop, and every room
-// would wait for the disk. A passive checkpoint each second never holds
-// the loop up; it cannot empty a log that is written all the time, so
-// past CHECKPOINT_RESTART_FRAMES the checkpointer starts the log afresh,
-// which holds the next commit back for the last few pages and a flush.
-enum { CHECKPOINT_RESTART_FRAMES = 32768 }; // 128 MiB of 4 KiB pages
 
 struct RoomStore {
     sqlite3* db = nullptr;
     sqlite3_stmt* saveRoom = nullptr;
     sqlite3_stmt* saveMatch = nullptr;
     sqlite3_stmt* saveMove = nullptr;
-
-    std::thread checkpointer;
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool closing = false;
 };
-
-static void checkpointLoop(RoomStore* store, sqlite3* db)
-{
-    std::unique_lock<std::mutex> lock(store->mutex);
-    while (!store->wake.wait_for(lock, std::chrono::seconds(1), [store] { return store->closing; })) {
-        lock.unlock();
-        int logFrames = 0, copied = 0;
-        int done = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-        if (done == SQLITE_OK && logFrames > CHECKPOINT_RESTART_FRAMES)
-            done = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-        if (done != SQLITE_OK && done != SQLITE_BUSY)
-            std::fprintf(stderr, "vantrel-server: checkpoint of the room store: %s\n", sqlite3_errmsg(db));
-        lock.lock();
-    }
-    sqlite3_close(db);
-}
-
-// Starts the checkpointer on a connection of its own to `path`, with the
-// store's flushes. 0 with why when that connection cannot be had.
-static int startCheckpointer(RoomStore* store, const std::string& path, int fullSync, std::string& why)
-{
-    sqlite3* db = nullptr;
-    std::string pragmas = fullSync ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        why = "cannot open " + path + " for its checkpoints: " + (db ? sqlite3_errmsg(db) : "out of memory");
-        sqlite3_close(db);
-        return 0;
-    }
-    // A restart waits this long for the loop's commit in progress.
-    sqlite3_busy_timeout(db, 5000);
-    store->checkpointer = std::thread(checkpointLoop, store, db);
-    return 1;
-}
 
 static const char schema[] =
     "CREATE TABLE IF NOT EXISTS rooms ("
@@ -105,7 +51,7 @@ RoomStore* storeOpen(const std::string& path, int fullSync, std::string& why)
         return nullptr;
     }
     sqlite3_busy_timeout(store->db, 5000);
-    std::string pragmas = "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; PRAGMA synchronous=";
+    std::string pragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=";
     pragmas += fullSync ? "FULL;" : "NORMAL;";
     if (!exec(store, pragmas.c_str(), why) || !exec(store, schema, why)) {
         why = path + ": " + why;
@@ -123,10 +69,6 @@ RoomStore* storeOpen(const std::string& path, int fullSync, std::string& why)
         storeClose(store);
         return nullptr;
     }
-    if (!startCheckpointer(store, path, fullSync, why)) {
-        storeClose(store);
-        return nullptr;
-    }
     return store;
 }
 
@@ -134,15 +76,6 @@ void storeClose(RoomStore* store)
 {
     if (!store)
         return;
-    if (store->checkpointer.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(store->mutex);
-            store->closing = true;
-        }
-        store->wake.notify_one();
-        store->checkpointer.join();
-    }
-    // The last connection to close copies what is left of the log.
     sqlite3_finalize(store->saveRoom);
     sqlite3_finalize(store->saveMatch);
     sqlite3_finalize(store->saveMove);
