@@ -9,7 +9,8 @@ scripts/lib/install-deps.sh scripts/packages/build.txt scripts/packages/test.txt
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TESTS=ON -DVANTREL_BENCH=ON
 cmake --build build -j "$jobs"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_TESTS=ON
+# The sanitizer build runs the tests; the benchmarks are the normal build's.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_TESTS=ON -DVANTREL_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 
 # LeakSanitizer is on: the sanitizer build's programs suppress only what
