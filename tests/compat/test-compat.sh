@@ -32,8 +32,11 @@ echo "SDL 1.2 from $(dirname "$compat")"
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# What loads SDL is what sdl12-compat can change: the simulator's runs
+# (vantrel_sim*, no SDL) and the whole-program rounds (label whole, the
+# same tests once more) are the test command's alone.
 status=0
 for dir in $dirs; do
-    scripts/with-display.sh ctest --test-dir "$dir" --output-on-failure || status=1
+    scripts/with-display.sh ctest --test-dir "$dir" --output-on-failure -LE whole -E '^vantrel_sim' || status=1
 done
 exit $status
