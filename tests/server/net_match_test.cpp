@@ -152,9 +152,14 @@ TEST(ServerMatch, KilledInTheMiddleTheServerComesBackWithTheMatch)
             ASSERT_TRUE(c.nextState()) << c.error;
         }
         std::string why;
-        ASSERT_TRUE(playToTheEnd({&people[0], &people[1], &people[2]}, 500, why, 60)) << why;
+        ASSERT_TRUE(playToTheEnd({&people[0], &people[1], &people[2]}, 500, why, 20)) << why;
         // One more move sent and acknowledged by its state: then no goodbye.
+        // (A seat with no playable card is passed by the server itself.)
+        for (int k = 0; k < 10 && people[0].state.phase == "playing" && people[0].state.moves.empty(); k++) {
+            ASSERT_TRUE(people[0].nextState()) << people[0].error;
+        }
         const RoomState s = people[0].state;
+        ASSERT_EQ(s.phase, "playing");
         ASSERT_FALSE(s.moves.empty());
         ASSERT_TRUE(people[s.current].send(moveMessage(s.match, s.turn, s.moves[0].card, s.moves[0].node)));
         ASSERT_TRUE(people[0].nextState()) << people[0].error;
