@@ -61,9 +61,10 @@ test('a page closed in the middle of a match opens in it again; #new and a secon
   await sleep(1600);
   const after = { board: await board(again.page), column: await column(again.page) };
   // Only the arrow bobbing over the car to move (seat 0, whose drawn
-  // position the record holds) may differ.
+  // position the record holds: its x and y follow its node, colour,
+  // refuelled, lap, lapArmed, isComputer and computerKind) may differ.
   const fields = record.split(' ');
-  const arrow = { x: Number(fields[30]), y: Number(fields[31]) - 12, r: 22 };
+  const arrow = { x: Number(fields[31]), y: Number(fields[32]) - 12, r: 22 };
   const moved = changedBlobs(before.board, after.board, arrow, 150);
   assert.ok(moved.length === 0, `the board differs: ${JSON.stringify(moved)}`);
   assert.deepEqual(changedBlobs(before.column, after.column, { x: -100, y: -100, r: 0 }, 20), [],
