@@ -90,7 +90,7 @@ TEST(OnlineJoinText, LinksAndCodesAlike)
         {"AK7QM3XP9", "AK7QM3XP9", ""},
         {"ak7q-m3xp9", "AK7QM3XP9", ""},
         {"  ak7 qm3.xp_9\n", "AK7QM3XP9", ""},
-        {"http://192.168.1.20:8080/#room=AK7QM3XP9", "AK7QM3XP9", "ws://192.168.1.20:8080/ws"},
+        {"http://127.0.0.20:8080/#room=AK7QM3XP9", "AK7QM3XP9", "ws://127.0.0.20:8080/ws"},
         {"https://play.example.org/#room=ak7q-m3xp9", "AK7QM3XP9", "wss://play.example.org/ws"},
         {"https://play.example.org:8443/games/index.html#room=AK7QM3XP9", "AK7QM3XP9",
          "wss://play.example.org:8443/ws"},

@@ -28,7 +28,7 @@ static Table seatPeople(HubHarness& t, int people, const std::string& computer =
     table.people.push_back(first);
     table.tokens.push_back(joined.token);
     for (int k = 1; k < people; k++) {
-        const int c = t.greeted("10.0.0." + std::to_string(k));
+        const int c = t.greeted("127.0.0.1" + std::to_string(k));
         // Any case, with separators, as a person types it.
         std::string typed = table.room.substr(0, 4) + "-" + table.room.substr(4);
         for (char& ch : typed)
@@ -214,20 +214,20 @@ TEST(Hub, TokensResumeTheirSeatAndNothingElse)
 {
     HubHarness t;
     Table table = seatPeople(t, 2);
-    const int again = t.greeted("10.0.0.1");
+    const int again = t.greeted("127.0.0.11");
     t.say(again, resumeMessage(table.room, table.tokens[1]));
     ServerMessage joined = t.next(again);
     EXPECT_EQ(joined.type, ServerJoined);
     EXPECT_EQ(joined.seat, 1);
     EXPECT_EQ(t.closedWith[table.people[1]], 4001); // the older connection
-    const int thief = t.greeted("10.0.0.2");
+    const int thief = t.greeted("127.0.0.12");
     t.say(thief, resumeMessage(table.room, std::string(32, '0')));
     EXPECT_EQ(t.errorCode(thief), "bad-token");
     t.say(thief, resumeMessage("AAAAAAAAA", table.tokens[0]));
     EXPECT_EQ(t.errorCode(thief), "no-room");
     // A seat left is a token revoked.
     t.say(again, leaveMessage());
-    const int back = t.greeted("10.0.0.1");
+    const int back = t.greeted("127.0.0.11");
     t.say(back, resumeMessage(table.room, table.tokens[1]));
     EXPECT_EQ(t.errorCode(back), "bad-token");
 }
@@ -255,7 +255,7 @@ TEST(Hub, AnAwayPersonIsDrivenByTheComputerAndGetsTheSeatBack)
     }
     EXPECT_TRUE(s.seats[1].computer);
     EXPECT_TRUE(s.seats[1].person);
-    const int back = t.greeted("10.0.0.1");
+    const int back = t.greeted("127.0.0.11");
     t.say(back, resumeMessage(table.room, table.tokens[1]));
     EXPECT_EQ(t.next(back).seat, 1);
     t.wait(1000);

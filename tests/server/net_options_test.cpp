@@ -73,7 +73,7 @@ TEST(ServerOptions, BadArgumentsExitWithOneLineAndStatus2)
         {"--sync", "fast"},
         {"--origin", "play.example"},
         {"--origin", "https://play.example/page"},
-        {"--trusted-proxy", "10.0.0.0/8"},
+        {"--trusted-proxy", "127.0.0.0/8"},
         {"--process-letter", "ab"},
         {"--process-letter", "a"},
         {"--process-letter", "O"}, // not in the room codes: it reads as 0
