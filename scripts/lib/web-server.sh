@@ -26,7 +26,7 @@ startWebServer() {
 startVantrelServer() {
     "$3" --listen 127.0.0.1 --port 0 --web "$1" --access-log >"$2" 2>&1 &
     webServer=$!
-    waitForWebServer "$1" "$2" 's|^vantrel-server: listening on http://127\.0\.0\.1:\([0-9]*\)/$|\1|p'
+    waitForWebServer "$1" "$2" 's|^vantrel-server: listening on http://[^/]*:\([0-9]*\)/$|\1|p'
 }
 
 # Waits for the port in the server's LOG (read by the sed script), 10 s at

@@ -214,7 +214,7 @@ fi
 "$server" --port 0 --data "$work/rooms.sqlite" >"$work/server.out" 2>"$work/server.err" &
 webServer=$!
 atExit '[ -n "$webServer" ] && stopProcessTree "$webServer"'
-waitForWebServer vantrel-server "$work/server.out" '1s|^vantrel-server: listening on http://127\.0\.0\.1:\([0-9]*\)/$|\1|p' ||
+waitForWebServer vantrel-server "$work/server.out" '1s|^vantrel-server: listening on http://[^/]*:\([0-9]*\)/$|\1|p' ||
     fail "the installed server did not say where it listens: $(cat "$work/server.out" "$work/server.err")"
 runStep toLog "$work/health" curl -sS --max-time 10 "${webUrl}healthz" || fail "no answer from ${webUrl}healthz: $(cat "$work/health")"
 [ "$(cat "$work/health")" = ok ] || fail "${webUrl}healthz answered \"$(cat "$work/health")\", not ok"
