@@ -6,6 +6,7 @@
 #include "screens/notice_line.h"
 #include "scratch_dir.h"
 #include "util/clock.h"
+#include "util/mersenne_twister.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,15 @@ struct KeptMatchTest : testing::Test {
         record = folder + "/match";
         useManualClock(now);
         setPhase(Menu);
+        // The same deals whatever ran before in this process: a deal can
+        // end a match early (three passes in a row), and the tests count
+        // on matches that last. A new match keeps the seat to move, the
+        // passes and the seats' computers of the last one.
+        deckRng.seed(5489);
+        match.currentPlayer = 0;
+        match.passCount = 0;
+        for (Player& p : players)
+            p.computerKind = ComputerStandard;
     }
 
     // Frames of the loop, every 10 ms: the rule steps, then the keeping,
