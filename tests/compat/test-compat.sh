@@ -37,6 +37,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # same tests once more) are the test command's alone.
 status=0
 for dir in $dirs; do
-    scripts/with-display.sh ctest --test-dir "$dir" --output-on-failure -LE whole -E '^vantrel_sim' || status=1
+    scripts/with-display.sh ctest --test-dir "$dir" -j "$jobs" --output-on-failure -LE whole -E '^vantrel_sim' || status=1
 done
 exit $status
