@@ -17,12 +17,12 @@ cmake --build build-asan -j "$jobs"
 # the GL driver and the window system keep (tests/sanitizer).
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# There Mesa's software renderer draws on the calling thread: to look for
-# leaks at exit LeakSanitizer stops every thread, and its tracer now and
-# then crashes on the renderer's worker threads as they end.
 # A test per core: the tests that type and click, and those that need the
-# machine to themselves, are marked RUN_SERIAL and run alone.
-export VANTREL_TEST_JOBS="$jobs"
+# machine to themselves, are marked RUN_SERIAL and run alone. In the
+# sanitizer build Mesa's software renderer draws on the calling thread
+# (LP_NUM_THREADS=0): to look for leaks at exit LeakSanitizer stops every
+# thread, and its tracer now and then crashes on the renderer's worker
+# threads as they end.
 scripts/with-display.sh sh -c '
-    ctest --test-dir build -j "$VANTREL_TEST_JOBS" --output-on-failure --no-tests=error &&
-    LP_NUM_THREADS=0 ctest --test-dir build-asan -j "$VANTREL_TEST_JOBS" --output-on-failure --no-tests=error'
+    ctest --test-dir build -j "$1" --output-on-failure --no-tests=error &&
+    LP_NUM_THREADS=0 ctest --test-dir build-asan -j "$1" --output-on-failure --no-tests=error' sh "$jobs"
