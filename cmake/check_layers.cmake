@@ -1,9 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks that every project include points down the layers:
 #
-#   src/platform/main* -> app, screens, audio, render, online, game, util, platform
-#   src/app            -> app, screens, audio, render, online, game, util, platform
-#   src/screens        -> screens, audio, render, online, game, util, platform
+#   src/platform/main* -> app, screens, audio, render, online, protocol, game, util, platform
+#   src/app            -> app, screens, audio, render, online, protocol, game, util, platform
+#   src/screens        -> screens, audio, render, online, protocol, game, util, platform
 #   src/audio          -> audio, render, util, platform
 #   src/render         -> render, util, platform
 #   src/game           -> game, util             (no SDL, no GL)
@@ -26,9 +26,9 @@ cmake_minimum_required(VERSION 3.25)
 # libraries compile; a wrong-way include stops the build with one line per
 # include that breaks the rule. Tests and benchmarks may include anything.
 
-set(allowed_program app screens audio render online game util platform program)
-set(allowed_app app screens audio render online game util platform)
-set(allowed_screens screens audio render online game util platform)
+set(allowed_program app screens audio render online protocol game util platform program)
+set(allowed_app app screens audio render online protocol game util platform)
+set(allowed_screens screens audio render online protocol game util platform)
 set(allowed_audio audio render util platform)
 set(allowed_render render util platform)
 set(allowed_game game util)

@@ -8,6 +8,7 @@
 #include "game/match_state.h"
 #include "game/pointer_input.h"
 #include "platform/platform.h"
+#include "screens/online_play.h"
 
 #include <SDL.h>
 
@@ -62,6 +63,10 @@ static void pressKey(const SDL_keysym& keysym)
     if (key == SDLK_m && !repeat)
         setSoundOn(!soundIsOn());
 
+    // The online screen's field takes what it types first.
+    if (online.open && onlineKey(key, keysym.unicode < 0x80 ? keysym.unicode : 0))
+        return;
+
     // In a match the keys that play are the match's: the first menu or
     // results frame after it must not take one for its own button.
     BoardKey boardKey;
@@ -93,6 +98,10 @@ void handleKey(int key)
 {
     if (key != SDLK_ESCAPE)
         return;
+    if (online.open) {
+        onlineEscape();
+        return;
+    }
     if (match.phase == Menu)
         quitGame();
     setPhase(match.winner != 0 ? GameOver : Menu);

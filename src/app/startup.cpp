@@ -13,6 +13,8 @@
 #include "screens/game_screen.h"
 #include "screens/match_sounds.h"
 #include "screens/menu_screen.h"
+#include "screens/online_play.h"
+#include "online/online_keep.h"
 #include "util/clock.h"
 #include "util/mersenne_twister.h"
 #include "util/settings.h"
@@ -65,13 +67,45 @@ static void applyClockOffset()
 
 StartArguments readStartArguments(int argc, const char* const* argv)
 {
-    StartArguments arguments = { argc, 0 };
-    for (int k = 1; k < argc; k++)
-        if (std::strcmp(argv[k], "--new") == 0) {
+    StartArguments arguments;
+    arguments.argumentCount = argc;
+    for (int k = 1; k < argc; k++) {
+        const std::string text = argv[k];
+        std::string why;
+        if (text == "--new") {
             arguments.argumentCount--;
             arguments.fresh = 1;
+        } else if (text == "--server" && k + 1 < argc) {
+            k++;
+            if (parseServerUrl(argv[k], arguments.server, why))
+                arguments.hasServer = 1;
+            else
+                arguments.problems += "--server " + std::string(argv[k]) + ": " + why + "\n";
+        } else if (text.compare(0, 7, "http://") == 0 || text.compare(0, 8, "https://") == 0) {
+            if (parseRoomLink(text, arguments.link, why))
+                arguments.hasLink = 1;
+            else
+                arguments.problems += text + ": " + why + "\n";
         }
+    }
     return arguments;
+}
+
+void openStartScreen(const StartArguments& arguments)
+{
+    std::fputs(arguments.problems.c_str(), stderr);
+    if (arguments.hasServer) {
+        chooseOnlineServer(arguments.server);
+        keepServer(arguments.server);
+    }
+    int online = 0;
+    if (arguments.hasLink) {
+        joinOnline(arguments.link);
+        online = 1;
+    } else if (!arguments.fresh) {
+        online = resumeHeldSeat();
+    }
+    openKeptMatch(arguments.fresh || online);
 }
 
 void startGame(int argumentCount)
@@ -91,6 +125,8 @@ void startGame(int argumentCount)
     setVideoMode(argumentCount);
     loadGameTextures();
     SDL_EnableKeyRepeat(500, 30);
+    // The characters of the keys, for the online screen's field.
+    SDL_EnableUNICODE(1);
     gameFont.load("data/vera24.fnt");
     SDL_WM_SetCaption(gameCaption, nullptr);
     SDL_ShowCursor(SDL_DISABLE);
@@ -105,6 +141,11 @@ void startGame(int argumentCount)
 void runLoopPass()
 {
     pumpEvents();
+    if (online.open) {
+        runOnlineFrame();
+        followMatchSounds();
+        return;
+    }
     switch (match.phase) {
     case Menu:
     case GameOver:

@@ -1,4 +1,7 @@
 #pragma once
+#include "online/online_address.h"
+
+#include <string>
 
 // The window's caption.
 extern const char* const gameCaption;
@@ -15,12 +18,30 @@ void startGame(int argumentCount);
 // the 960 x 768 window, except "--new", which opens the menu even with a
 // match kept and leaves the window as it would be without it (it is about
 // the match, not the window): `vantrel --new` fills the screen like
-// `vantrel`, `vantrel --new --window` opens the window.
+// `vantrel`, `vantrel --new --window` opens the window. Online play reads
+// two more, which count for the window as any argument does:
+//
+//   --server ws://HOST:PORT     the room server (wss:// behind TLS); kept
+//                               as the last server
+//   https://HOST/PATH#room=CODE a room's link: the game opens in that room
+//
+// A server or link that cannot be read is told on stderr and left out.
 struct StartArguments {
-    int argumentCount; // argc without the "--new"s, for setVideoMode
-    int fresh;         // 1: "--new" was given
+    int argumentCount = 0; // argc without the "--new"s, for setVideoMode
+    int fresh = 0;         // 1: "--new" was given
+    int hasServer = 0;     // --server
+    ServerAddress server;
+    int hasLink = 0;       // a room's link
+    JoinTarget link;
+    std::string problems;  // lines for stderr, each ending in a newline
 };
 StartArguments readStartArguments(int argc, const char* const* argv);
+
+// After startGame, the first screen: a room's link opens that room; else
+// a seat this device holds in a running online match goes back to it;
+// else a match kept from the last run opens (match_keeping.h), or the
+// menu. "--new" skips the held seat and the kept match.
+void openStartScreen(const StartArguments& arguments);
 
 // Loads the pictures from data/ into the texture handles.
 void loadGameTextures();

@@ -46,6 +46,8 @@ struct MatchState {
 };
 
 extern Player players[SEAT_COUNT];
+// The cars' colours, seat by seat: orange, green and violet.
+extern const ArgbColor seatColours[SEAT_COUNT];
 extern MatchState match;
 
 // Counts the changes to the seat to play, the decks, the fuel and where

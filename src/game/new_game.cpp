@@ -3,8 +3,7 @@
 #include "game/board.h"
 #include "util/mersenne_twister.h"
 
-// Cars are orange, green and violet.
-static const ArgbColor seatColours[SEAT_COUNT] = { 0xFFFF7F3Fu, 0xFF3FFF7Fu, 0xFF7F3FFFu };
+const ArgbColor seatColours[SEAT_COUNT] = { 0xFFFF7F3Fu, 0xFF3FFF7Fu, 0xFF7F3FFFu };
 
 // 105 swaps of two entries, each entry drawn as an unsigned remainder.
 enum { DECK_SWAPS = 105 };

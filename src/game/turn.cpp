@@ -4,6 +4,8 @@
 #include "game/move_search.h"
 #include "util/clock.h"
 
+void (*handOffMove)(int seat, int handSlot, int node) = nullptr;
+
 // Four passes in a row: every car is stuck, the match is over.
 enum { PASSES_TO_END = 4, FINAL_LAP = 3 };
 
@@ -50,16 +52,20 @@ static void countLap(Player& p)
         return; // moves within the zone count nothing
     p.lapArmed = 0;
     p.lap++;
-    switch (p.lap) {
-    case 0: postMessage("Go!"); break;
-    case 1: postMessage("Laps 1/3"); break;
-    case 2: postMessage("Laps 2/3"); break;
-    case FINAL_LAP:
-        postMessage("Finished!");
-        if (match.winner == 0)
-            match.winner = match.currentPlayer + 1;
-        break;
-    default: break;
+    if (const char* text = lapMessage(p.lap))
+        postMessage(text);
+    if (p.lap == FINAL_LAP && match.winner == 0)
+        match.winner = match.currentPlayer + 1;
+}
+
+const char* lapMessage(int lap)
+{
+    switch (lap) {
+    case 0: return "Go!";
+    case 1: return "Laps 1/3";
+    case 2: return "Laps 2/3";
+    case FINAL_LAP: return "Finished!";
+    default: return nullptr;
     }
 }
 
@@ -119,6 +125,9 @@ int playHighlighted()
     }
     if (match.phase != PickDestination || match.cursorNode == -1 || !isListedDestination(match.cursorNode))
         return 0;
-    playMove(match.currentPlayer, match.cursorNode);
+    if (handOffMove)
+        handOffMove(match.currentPlayer, match.selectedHandSlot, match.cursorNode);
+    else
+        playMove(match.currentPlayer, match.cursorNode);
     return 1;
 }

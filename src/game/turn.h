@@ -39,9 +39,19 @@ void evaluateTurn();
 // turn to the next seat; returns what it did.
 MoveMade playMove(int player, int node);
 
+// The big message a car's lap count posts when it crosses the line:
+// "Go!" for lap 0 up to "Finished!" for the third; null for any other.
+const char* lapMessage(int lap);
+
+// Where a person's move goes once chosen: null, made here by playMove; in
+// a match played on a room server, handed to it instead, and the server's
+// next state shows it made.
+extern void (*handOffMove)(int seat, int handSlot, int node);
+
 // A person's click or Enter on what is highlighted: in PickCard the
 // selected card is chosen (PickDestination), in PickDestination the car
-// moves to the marked destination if the chosen card lists it. Returns 1
+// moves to the marked destination if the chosen card lists it (or the
+// move is handed off, above). Returns 1
 // if either happened. A selection made before the turn was evaluated
 // would be one of the last seat's playable cards: it is not chosen.
 int playHighlighted();

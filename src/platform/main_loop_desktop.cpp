@@ -1,13 +1,12 @@
 #include "platform/main_loop.h"
 
-#include "app/match_keeping.h"
 #include "app/startup.h"
 
 void runGame(int argc, char** argv)
 {
     const StartArguments arguments = readStartArguments(argc, argv);
     startGame(arguments.argumentCount);
-    openKeptMatch(arguments.fresh);
+    openStartScreen(arguments);
     for (;;)
         runLoopPass();
 }

@@ -163,18 +163,14 @@ static void drawNodeArrow(int now)
     drawRotatedSprite(arrowTexture, n.x, n.y - 10 - bob, 24, 24, WHITE, 180);
 }
 
-static void drawTexts(int now)
+// The seat label and, under it, the prompt (null for none).
+static void drawTexts(const char* label, const char* prompt)
 {
-    const int seat = match.currentPlayer;
-    const bool computer = players[seat].isComputer != 0;
-
-    char label[32];
-    std::snprintf(label, sizeof label, computer ? "Player %d (AI)" : "Player %d (human)", seat + 1);
     gameFont.drawText(label, 0, 0, WHITE, 0);
-    if (const char* prompt = promptText(match.phase, computer, now))
+    if (prompt)
         gameFont.drawText(prompt, 0, 24, WHITE, 16);
 
-    if (isInLead(seat)) {
+    if (isInLead(match.currentPlayer)) {
         gameFont.drawText("In the lead", 0, 54, WHITE, 16);
         gameFont.drawText("(may not use 6)", 0, 70, WHITE, 16);
     }
@@ -194,7 +190,8 @@ static void drawMessage(int now)
     gameFont.drawText(match.message, 200, 256 - rise, a | 0xFFFFFF, 48);
 }
 
-void drawMatchFrame(int now)
+// The board and the card column, before the rule steps.
+static void drawBoardAndColumn(int now)
 {
     glClearColor(0.1f, 0.1f, 0.2f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -202,16 +199,16 @@ void drawMatchFrame(int now)
 
     float s = slideFactor(ticksSince(now, match.phaseStartTime), players[match.currentPlayer].isComputer, match.phase);
     drawCardColumn(s);
+}
 
-    // The rules may end the turn here; what follows already shows the
-    // next seat while the column still shows the mover's hand.
-    runRuleSteps(now);
-
+// Everything over the board, after the rule steps.
+static void drawOverBoard(int now, const char* label, const char* prompt)
+{
     drawCars();
     drawMarks(now);
     drawSmoke();
     drawNodeArrow(now);
-    drawTexts(now);
+    drawTexts(label, prompt);
     drawMessage(now);
     drawNotice(256, 486, now);
     // A finger needs no drawn pointer: it is where the player looks.
@@ -219,17 +216,42 @@ void drawMatchFrame(int now)
         drawRotatedSprite(arrowTexture, input.mouseX - 24, input.mouseY + 24, 64, 64, WHITE, 45);
 }
 
+void drawMatchFrame(int now)
+{
+    drawBoardAndColumn(now);
+
+    // The rules may end the turn here; what follows already shows the
+    // next seat while the column still shows the mover's hand.
+    runRuleSteps(now);
+
+    const int seat = match.currentPlayer;
+    const bool computer = players[seat].isComputer != 0;
+    char label[32];
+    std::snprintf(label, sizeof label, computer ? "Player %d (AI)" : "Player %d (human)", seat + 1);
+    drawOverBoard(now, label, promptText(match.phase, computer, now));
+}
+
+void drawRemoteMatchFrame(int now, const char* label, const char* prompt)
+{
+    drawBoardAndColumn(now);
+    drawOverBoard(now, label, prompt);
+}
+
+int stepMatchAnimation(int now)
+{
+    int steps = catchUpSteps(now);
+    for (int k = 0; k < steps; k++)
+        stepSimulation();
+    return steps;
+}
+
 void runGameFrame()
 {
     const int now = clockTicks();
-    int steps = catchUpSteps(now);
-    if (steps == 0) {
+    if (stepMatchAnimation(now) == 0) {
         pauseFrame(1);
         return;
     }
-    while (steps-- > 0)
-        stepSimulation();
-
     drawMatchFrame(now);
     pauseFrame(10);
     SDL_GL_SwapBuffers();

@@ -48,6 +48,15 @@ const char* promptText(GamePhase phase, int isComputer, int now);
 // their places between the drawing steps. Does not present.
 void drawMatchFrame(int now);
 
+// The same frame for a match played elsewhere (a room server's): no rule
+// steps between the drawing steps, and `label` and `prompt` (null for
+// none) in place of the seat label and the prompt.
+void drawRemoteMatchFrame(int now, const char* label, const char* prompt);
+
+// Catches the animation up with `now` (catchUpSteps, then that many
+// steps of the cars and the smoke); returns the number of steps.
+int stepMatchAnimation(int now);
+
 // One pass of the match screen: catch up the animation, draw, sleep 10 ms
 // and present; only sleep 1 ms when no step is due.
 void runGameFrame();

@@ -9,6 +9,7 @@
 #include "screens/button.h"
 #include "screens/computer_choice.h"
 #include "screens/notice_line.h"
+#include "screens/online_play.h"
 #include "util/clock.h"
 #include "util/mersenne_twister.h"
 
@@ -22,12 +23,12 @@ enum {
     THREE_PLAYERS_BUTTON = 1060,
     QUIT_BUTTON = 1065,
     COMPUTER_BUTTON = 1070,
+    ONLINE_BUTTON = 1075,
 };
 
 static const ArgbColor WHITE = 0xFFFFFFFF;
 
-// Every button of this screen shares its size and colours.
-static int menuButton(int id, const char* label, float y)
+int menuButton(int id, const char* label, float y)
 {
     return doButton(id, gameFont, label, 192, y, 256, 40, 0x7F3F3F7F, 0x7F7F7F9F, 0x7F9F9FFF, 0xFF000000);
 }
@@ -46,7 +47,7 @@ const char* outcomeText(int winner)
     }
 }
 
-static void runResults()
+void drawResultsHeadline()
 {
     gameFont.drawText("Game over", 220, 150, 0xFF000000, 48);
     gameFont.drawText("Game over", 216, 146, WHITE, 48);
@@ -56,14 +57,18 @@ static void runResults()
     gameFont.drawText(outcomeText(winner), winner ? 220.0f : 200.0f, 220, WHITE, 36);
     if (winner >= 1 && winner <= SEAT_COUNT && players[winner - 1].isComputer)
         gameFont.drawText("(AI)", 310, 260, WHITE, 20);
+}
 
+static void runResults()
+{
+    drawResultsHeadline();
     uiBegin();
     if (menuButton(RETURN_BUTTON, "Return to menu", 400))
         setPhase(Menu);
 }
 
 // A match for `humans` people, the other seats driven by the chosen computer.
-static void startMatch(int humans)
+static void startLocalMatch(int humans)
 {
     for (Player& p : players)
         p.computerKind = chosenComputerKind();
@@ -76,11 +81,13 @@ static void runMenu()
     // still finishes drawing the menu, the next pass draws the match.
     uiBegin();
     if (menuButton(SINGLE_PLAYER_BUTTON, "Single player", 150))
-        startMatch(1);
+        startLocalMatch(1);
     if (menuButton(TWO_PLAYERS_BUTTON, "Two players", 200))
-        startMatch(2);
+        startLocalMatch(2);
     if (menuButton(THREE_PLAYERS_BUTTON, "Three players", 250))
-        startMatch(3);
+        startLocalMatch(3);
+    if (menuButton(ONLINE_BUTTON, "Play online", 300))
+        openOnlineScreen();
     // The computer for the seats nobody takes; Tab comes here after
     // "Play online", before "Quit".
     const int strong = chosenComputerKind() == ComputerStrong;
@@ -90,7 +97,7 @@ static void runMenu()
         quitGame();
 }
 
-void runMenuFrame()
+void drawMenuBackdrop()
 {
     glClearColor(0.1f, 0.1f, 0.2f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -98,16 +105,12 @@ void runMenuFrame()
     drawRect(0, 0, 640, 512, 0x7F000000);
     drawRect(0, 0, 640, 128, 0x3F000000);
     drawSprite(logoTexture, 320, 64, 512, 128, WHITE);
+}
 
-    // The decks of the next match depend on how long the menu was shown.
-    deckRng.nextU31();
-
-    if (match.phase == GameOver)
-        runResults();
-    else
-        runMenu();
+void finishMenuFrame()
+{
     uiEnd();
-    drawNotice(320, 330, clockTicks());
+    drawNotice(320, 446, clockTicks());
 
     if (!input.fingerReach)
         drawRotatedSprite(arrowTexture, static_cast<float>(input.mouseX - 24), static_cast<float>(input.mouseY + 24), 64,
@@ -117,4 +120,18 @@ void runMenuFrame()
 
     pauseFrame(10);
     SDL_GL_SwapBuffers();
+}
+
+void runMenuFrame()
+{
+    drawMenuBackdrop();
+
+    // The decks of the next match depend on how long the menu was shown.
+    deckRng.nextU31();
+
+    if (match.phase == GameOver)
+        runResults();
+    else
+        runMenu();
+    finishMenuFrame();
 }

@@ -34,15 +34,18 @@ const char* noticeShown(int now, int* alpha)
     return noticeText;
 }
 
-void drawNotice(float centreX, float y, int now)
+void drawBandedLine(const char* text, float centreX, float y, int alpha)
 {
-    int alpha;
-    const char* text = noticeShown(now, &alpha);
-    if (text == nullptr)
-        return;
     float width, height, last;
     gameFont.measureText(text, width, height, last, NOTICE_SIZE);
     const ArgbColor a = static_cast<ArgbColor>(alpha) << 24;
     drawRect(centreX - width / 2 - 6, y - 3, width + 12, NOTICE_SIZE + 6, static_cast<ArgbColor>(alpha / 2) << 24 | 0x101018u);
     gameFont.drawText(text, centreX - width / 2, y, a | 0xFFFFFFu, NOTICE_SIZE);
+}
+
+void drawNotice(float centreX, float y, int now)
+{
+    int alpha;
+    if (const char* text = noticeShown(now, &alpha))
+        drawBandedLine(text, centreX, y, alpha);
 }

@@ -16,3 +16,7 @@ void drawNotice(float centreX, float y, int now);
 
 // The notice drawn at `now`, or null; and its alpha, 0..255.
 const char* noticeShown(int now, int* alpha = nullptr);
+
+// One line as a notice is drawn, at `alpha` (0..255): the online screens'
+// lines too.
+void drawBandedLine(const char* text, float centreX, float y, int alpha);

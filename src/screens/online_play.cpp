@@ -1,0 +1,367 @@
+#include "screens/online_play.h"
+
+#include "game/input_state.h"
+#include "game/match_state.h"
+#include "game/pointer_input.h"
+#include "game/turn.h"
+#include "online/online_keep.h"
+#include "platform/platform.h"
+#include "render/bitmap_font.h"
+#include "render/draw.h"
+#include "screens/button.h"
+#include "screens/computer_choice.h"
+#include "screens/game_screen.h"
+#include "screens/menu_screen.h"
+#include "screens/notice_line.h"
+#include "screens/online_mirror.h"
+#include "util/clock.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <ctime>
+
+OnlinePlay online;
+
+enum {
+    CREATE_BUTTON = 1100,
+    JOIN_BUTTON = 1105,
+    BACK_BUTTON = 1110,
+    START_BUTTON = 1115,
+    LEAVE_BUTTON = 1120,
+    AGAIN_BUTTON = 1125,
+    RESULTS_RETURN_BUTTON = 1130,
+};
+
+static const ArgbColor WHITE = 0xFFFFFFFF;
+static const char noServerLine[] = "No server yet: join by a room's link, or start the game with --server ws://HOST:PORT";
+static const char unfitStateLine[] = "The server sent a match this game cannot show";
+
+static void handOff(int, int handSlot, int node)
+{
+    sendMove(online.session, handSlot, node);
+}
+
+static void openScreens()
+{
+    OnlinePlay& o = online;
+    if (!o.haveTransport) {
+        const std::uint32_t seed = static_cast<std::uint32_t>(std::time(nullptr)) ^ static_cast<std::uint32_t>(clockTicks());
+        startSession(o.session, newSystemTransport(), seed);
+        o.haveTransport = 1;
+    }
+    o.open = 1;
+    o.typing = 0;
+    o.field.clear();
+    o.line.clear();
+    o.leaveAskedAt = 0;
+    handOffMove = handOff;
+    forgetMirroredState();
+    setPhase(Menu);
+}
+
+// Back to the menu; the room (if any) is left first by the caller.
+static void closeScreens()
+{
+    online.open = 0;
+    online.typing = 0;
+    handOffMove = nullptr;
+    for (Player& p : players)
+        p.isComputer = 1;
+    setPhase(Menu);
+}
+
+void chooseOnlineServer(const ServerAddress& server)
+{
+    online.server = server;
+    online.haveServer = 1;
+}
+
+void openOnlineScreen()
+{
+    if (!online.haveServer)
+        online.haveServer = keptServer(online.server);
+    openScreens();
+}
+
+void joinOnline(const JoinTarget& target)
+{
+    if (target.hasServer)
+        chooseOnlineServer(target.server);
+    openOnlineScreen();
+    if (!online.haveServer) {
+        online.line = noServerLine;
+        return;
+    }
+    joinRoom(online.session, online.server, target.room);
+}
+
+int resumeHeldSeat()
+{
+    KeptSeat held;
+    if (!keptSeat(held))
+        return 0;
+    chooseOnlineServer(held.server);
+    openScreens();
+    resumeSeat(online.session, held.server, held.room, held.token, held.seat);
+    return 1;
+}
+
+void closeOnline()
+{
+    if (online.haveTransport)
+        endSession(online.session);
+}
+
+static int inRoom(const OnlineSession& s)
+{
+    return s.phase == SessionInRoom || (s.phase == SessionReconnecting && s.inRoom);
+}
+
+static void leaveOnline()
+{
+    leaveRoom(online.session);
+    closeScreens();
+}
+
+// ---- The keys --------------------------------------------------------
+
+static int fieldCharacter(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           (c != 0 && std::strchr(":/#=?&.-_ %[]", c) != nullptr);
+}
+
+static void joinTyped()
+{
+    JoinTarget target;
+    std::string why;
+    if (!parseJoinText(online.field, target, why)) {
+        online.line = why;
+        return;
+    }
+    online.typing = 0;
+    online.line.clear();
+    joinOnline(target);
+}
+
+int onlineKey(int key, int character)
+{
+    if (!online.open || !online.typing)
+        return 0;
+    if (key == SDLK_BACKSPACE) {
+        if (!online.field.empty())
+            online.field.pop_back();
+    } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+        joinTyped();
+    } else if (key == SDLK_ESCAPE) {
+        return 0; // on its release (onlineEscape)
+    } else if (fieldCharacter(character) && online.field.size() < JOIN_FIELD_MOST) {
+        online.field.push_back(static_cast<char>(character));
+    } else {
+        return key != SDLK_TAB; // Tab still walks the buttons
+    }
+    return 1;
+}
+
+void onlineEscape()
+{
+    OnlinePlay& o = online;
+    if (o.typing) {
+        o.typing = 0;
+        o.field.clear();
+        return;
+    }
+    if (!inRoom(o.session)) {
+        if (o.session.phase != SessionOffline)
+            leaveRoom(o.session);
+        closeScreens();
+        return;
+    }
+    const int now = clockTicks();
+    if (o.leaveAskedAt != 0 && ticksSince(now, o.leaveAskedAt) < LEAVE_ASK_MS) {
+        leaveOnline();
+        return;
+    }
+    o.leaveAskedAt = now == 0 ? 1 : now;
+}
+
+// ---- The screens -----------------------------------------------------
+
+// The line under the buttons: ours first, then the session's, then what
+// it is doing.
+static std::string statusLine(const OnlineSession& s)
+{
+    if (!online.line.empty())
+        return online.line;
+    if (!s.line.empty())
+        return s.line;
+    switch (s.phase) {
+    case SessionConnecting:
+    case SessionHello:
+        return "Connecting to " + serverUrl(s.server) + "...";
+    case SessionReconnecting:
+        return "Reconnecting...";
+    default:
+        return "";
+    }
+}
+
+static void drawTitle(const char* text)
+{
+    gameFont.drawText(text, 196, 140, 0xFF000000, 36);
+    gameFont.drawText(text, 192, 136, WHITE, 36);
+}
+
+static void runChoosing()
+{
+    OnlineSession& s = online.session;
+    drawTitle("Play online");
+    uiBegin();
+    const int busy = s.phase == SessionConnecting || s.phase == SessionHello || s.phase == SessionReconnecting;
+    if (!busy) {
+        if (menuButton(CREATE_BUTTON, "Create room", 200)) {
+            online.line.clear();
+            if (online.haveServer)
+                createRoom(s, online.server, chosenComputerKind() == ComputerStrong ? "strong" : "standard");
+            else
+                online.line = noServerLine;
+        }
+        if (menuButton(JOIN_BUTTON, "Join room", 250)) {
+            online.typing = 1;
+            online.line.clear();
+        }
+    }
+    if (online.typing) {
+        std::string shown = "Code or link: " + online.field + ((clockTicks() & 0x200) ? "_" : " ");
+        drawBandedLine(shown.c_str(), 320, 310, 255);
+    }
+    if (menuButton(BACK_BUTTON, "Back", 400)) {
+        if (s.phase != SessionOffline)
+            leaveRoom(s);
+        closeScreens();
+    }
+    const std::string line = statusLine(s);
+    if (!line.empty())
+        drawBandedLine(line.c_str(), 320, 360, 255);
+}
+
+static std::string seatLine(const OnlineSession& s, int k)
+{
+    const SeatView& seat = s.state.seats[k];
+    std::string who = k == s.seat ? "you" : seat.person ? (seat.connected ? "connected" : "away") : "the computer drives";
+    return "Player " + std::to_string(k + 1) + ": " + who;
+}
+
+static void drawLeaveAsked(float centreX, float y, int now)
+{
+    if (online.leaveAskedAt != 0 && ticksSince(now, online.leaveAskedAt) < LEAVE_ASK_MS)
+        drawBandedLine("Escape again leaves the room: the computer takes your seat", centreX, y, 255);
+}
+
+static void runLobby()
+{
+    OnlineSession& s = online.session;
+    drawTitle(("Room " + s.room).c_str());
+    for (int k = 0; k < SEAT_COUNT && s.haveState; k++)
+        gameFont.drawText(seatLine(s, k).c_str(), 200, 200 + 30 * k, seatColours[k] | 0xFF000000, 24);
+    uiBegin();
+    if (s.seat >= 0 && s.state.phase == "lobby" && menuButton(START_BUTTON, "Start", 300))
+        startMatch(s);
+    if (s.seat < 0)
+        gameFont.drawText("You are watching", 240, 310, WHITE, 20);
+    if (menuButton(LEAVE_BUTTON, "Leave", 400))
+        leaveOnline();
+    drawLeaveAsked(320, 280, clockTicks());
+    const std::string line = statusLine(s);
+    if (!line.empty())
+        drawBandedLine(line.c_str(), 320, 360, 255);
+}
+
+static void runRoomResults()
+{
+    OnlineSession& s = online.session;
+    drawResultsHeadline();
+    uiBegin();
+    if (s.seat >= 0 && menuButton(AGAIN_BUTTON, "Play again", 350))
+        playAgain(s);
+    if (menuButton(RESULTS_RETURN_BUTTON, "Return to menu", 400))
+        leaveOnline();
+}
+
+// The seat label and the prompt under it.
+static void turnTexts(const OnlineSession& s, int now, std::string& label, const char*& prompt)
+{
+    const int c = match.currentPlayer;
+    label = "Player " + std::to_string(c + 1);
+    if (c == s.seat) {
+        label += " (you)";
+        prompt = s.moveSent ? "Sending your move..." : promptText(match.phase, 0, now);
+    } else {
+        if (s.state.seats[c].computer)
+            label += " (AI)";
+        prompt = "Please wait";
+    }
+}
+
+static void runRoomMatch()
+{
+    OnlineSession& s = online.session;
+    const int now = clockTicks();
+    if (stepMatchAnimation(now) == 0) {
+        pauseFrame(1);
+        return;
+    }
+    if (myTurn(s)) {
+        if (match.phase == PickCard)
+            updateHoverCard();
+        mirrorDestinations(s.state, match.selectedHandSlot);
+        if (match.phase == PickDestination)
+            updateHoverDestination();
+    } else {
+        mirrorDestinations(s.state, -1);
+        match.cursorNode = -1;
+    }
+
+    std::string label;
+    const char* prompt = nullptr;
+    turnTexts(s, now, label, prompt);
+    drawRemoteMatchFrame(now, label.c_str(), prompt);
+
+    const std::string you = s.seat >= 0 ? "You are Player " + std::to_string(s.seat + 1) : "You are watching";
+    drawBandedLine(you.c_str(), 256, 462, 255);
+    drawLeaveAsked(256, 230, now);
+    const std::string line = statusLine(s);
+    if (!line.empty())
+        drawBandedLine(line.c_str(), 256, 256, 255);
+    pauseFrame(10);
+    SDL_GL_SwapBuffers();
+}
+
+void runOnlineFrame()
+{
+    OnlineSession& s = online.session;
+    runSession(s);
+    const int room = inRoom(s) && s.haveState;
+    if (room && s.state.phase != "lobby") {
+        if (!mirrorRoomState(s.state, s.seat, myTurn(s)))
+            online.line = unfitStateLine;
+        else if (online.line == unfitStateLine)
+            online.line.clear();
+    } else if (match.phase != Menu) {
+        setPhase(Menu);
+    }
+
+    if (match.phase == PickCard || match.phase == PickDestination) {
+        runRoomMatch();
+        return;
+    }
+    drawMenuBackdrop();
+    if (match.phase == GameOver)
+        runRoomResults();
+    else if (inRoom(s))
+        runLobby();
+    else
+        runChoosing();
+    finishMenuFrame();
+}

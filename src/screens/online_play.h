@@ -1,0 +1,72 @@
+#pragma once
+// Online play on the game's screens: the online screen in place of the
+// menu, and a room's match on the match and results screens, around one
+// session with a room server (online/online_session.h). While it is open,
+// runOnlineFrame() is the main loop's frame.
+//
+//   the session              the screen
+//   no room yet              "Create room", "Join room", "Back"; "Join room"
+//                            opens the field for a code or a link (letters,
+//                            digits and a link's signs; Backspace, Enter
+//                            joins, Escape closes it)
+//   connecting, asking       "Connecting to SERVER..." and "Back"
+//   in the room's lobby      the code, large; the three seats (you, a
+//                            person connected or away, or the computer
+//                            drives); "Start" for a seated person; "Leave"
+//   the room plays           the match screen with the room's state; the
+//                            person chooses on their own seat's turn only;
+//                            a line says whose turn it is and which seat is
+//                            theirs
+//   the match is over        the results, "Play again" above "Return to menu"
+//   dropped                  "Reconnecting..." over whatever is shown
+//   failed                   the session's line and "Back"
+//
+// Escape: closes the field, or goes back; in a room it asks once and
+// leaves the room at the second Escape within LEAVE_ASK_MS (the seat goes
+// to the computer).
+#include "online/online_address.h"
+#include "online/online_session.h"
+
+#include <string>
+
+enum { LEAVE_ASK_MS = 3000, JOIN_FIELD_MOST = 120 };
+
+struct OnlinePlay {
+    int open = 0;           // runOnlineFrame() is the frame
+    OnlineSession session;
+    int haveTransport = 0;  // session.transport is made (once, on first use)
+    int typing = 0;         // the join field is open and has the keys
+    std::string field;      // what is typed in it
+    std::string line;       // a line of the screen's own (a refused code)
+    int haveServer = 0;     // where rooms are made: --server, a link, or the last one
+    ServerAddress server;
+    int leaveAskedAt = 0;   // when Escape asked to leave; 0 for not asked
+};
+extern OnlinePlay online;
+
+// Where rooms are made and joined from now on (--server).
+void chooseOnlineServer(const ServerAddress& server);
+
+// The menu's "Play online": the online screen, no room yet.
+void openOnlineScreen();
+// A link or code (the command line, the field): joins that room at once,
+// on the link's server or the chosen one.
+void joinOnline(const JoinTarget& target);
+// At start-up: the seat this device holds in a running room, if it holds
+// one; returns 1 when it goes back to it.
+int resumeHeldSeat();
+
+// One pass of the main loop while `online.open`: the session's due work,
+// then the screen its state belongs to.
+void runOnlineFrame();
+
+// A key pressed while the online screens are up, before the menu's and
+// the match's own handling: the field's letters (with the character SDL
+// made of the key, 0 for none), Backspace and Enter. Returns 1 when it
+// took it.
+int onlineKey(int key, int character);
+// Escape let go while the online screens are up (see above).
+void onlineEscape();
+
+// The game is closing: the connection ends and the seat stays held.
+void closeOnline();

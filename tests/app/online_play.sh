@@ -1,0 +1,137 @@
+#!/bin/sh
+# Two games in one room on the real game, against a real room server on a
+# port the kernel picks: game A (--server) opens "Play online" and makes a
+# room; game B is started with the room's link and joins it; A starts the
+# match (the third seat goes to the computer); both play from the keyboard
+# (Tab to a playable card, Enter, Tab to a destination, Enter, sent to both
+# windows: the one whose turn it is not ignores them) until each person's
+# seat has moved; then B is killed and started again with no argument and
+# goes back to its seat by itself (its token in its settings), and moves
+# again. The server's room file tells who moved. Runs on the private
+# display of scripts/with-display.sh only; run from the project folder.
+# On a failure the last screenshot is kept as FAILURE_SHOT.
+# Usage: online_play.sh path/to/vantrel path/to/vantrel-server [FAILURE_SHOT]
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../scripts/lib/private-display.sh"
+requirePrivateDisplay online_play.sh
+. "$here/../../scripts/lib/game-window.sh"
+. "$here/../../scripts/lib/cleanup-on-exit.sh"
+bin=$1
+serverBin=$2
+cleanupOnExit online_play.sh
+work=$(tempFolder) || exit 1
+removeOnExit "$work"
+. "$here/../../scripts/lib/window-shots.sh"
+keepShotOnFailure "${3:-$(dirname "$bin")/online-play-failure.png}"
+fail() { [ -n "$win" ] && shot; failWithShot "$@"; }
+
+server=""
+gameA=""
+gameB=""
+atExit 'for p in $gameA $gameB $server; do kill -9 $p 2>/dev/null; done'
+
+"$serverBin" --listen 127.0.0.1 --port 0 --data "$work/rooms.db" >"$work/server.out" 2>"$work/server.err" &
+server=$!
+for _ in $(seq 100); do
+    port=$(sed -n '1s|.*listening on http://[^ ]*:\([0-9]*\)/.*|\1|p' "$work/server.out")
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || fail "the server did not start: $(cat "$work/server.err")"
+
+# The room file: the room's turn and who made each move.
+roomTurn() {
+    python3 -c 'import sqlite3,sys
+r=sqlite3.connect(sys.argv[1]).execute("select turn from rooms").fetchone()
+print(r[0] if r else -1)' "$work/rooms.db" 2>/dev/null || echo -1
+}
+movesBy() {
+    python3 -c 'import sqlite3,sys
+n=0
+for (e,) in sqlite3.connect(sys.argv[1]).execute("select entry from moves"):
+    f=e.split()
+    n+=len(f)==7 and f[0]=="move" and f[1]==sys.argv[2] and f[6]=="0"
+print(n)' "$work/rooms.db" "$1" 2>/dev/null || echo 0
+}
+setting() { sed -n "s/^$2=//p" "$work/$1/config/vantrel/settings" 2>/dev/null; }
+
+# start NAME ARGS...: a game with data folder $work/NAME; sets its pid and window.
+start() {
+    name=$1
+    shift
+    mkdir -p "$work/$name"
+    gameDataHome=$work/$name
+    before=$(xdotool search --name '^Vantrel [0-9]' 2>/dev/null | tr '\n' ' ')
+    startGame "$bin" "$work/$name.err" --window "$@"
+    eval "game$name=\$game"
+    found=""
+    for _ in $(seq 300); do
+        for w in $(xdotool search --name '^Vantrel [0-9]' 2>/dev/null); do
+            case " $before " in *" $w "*) ;; *) found=$w ;; esac
+        done
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    [ -n "$found" ] || fail "game $name opened no window: $(cat "$work/$name.err")"
+    eval "win$name=$found"
+    game=""
+}
+# click NAME X Y: a click at window pixel X, Y (1.5 pixels a unit).
+click() {
+    eval "w=\$win$1"
+    xdotool mousemove --window "$w" "$2" "$3" sleep 0.2 mousedown 1 sleep 0.15 mouseup 1 sleep 0.2
+}
+keys() {
+    eval "w=\$win$1"
+    shift
+    xdotool windowfocus "$w" 2>/dev/null
+    xdotool key --window "$w" --delay 150 "$@"
+}
+
+start A --server "ws://127.0.0.1:$port/ws"
+win=$winA
+sleep 1
+click A 480 480 # Play online
+sleep 0.5
+click A 480 330 # Create room
+for _ in $(seq 100); do
+    room=$(setting A online.room)
+    [ -n "$room" ] && break
+    sleep 0.1
+done
+[ -n "$room" ] || fail "game A made no room: $(cat "$work/A.err")"
+
+start B "http://127.0.0.1:$port/#room=$room"
+win=$winB
+for _ in $(seq 100); do
+    [ "$(setting B online.room)" = "$room" ] && break
+    sleep 0.1
+done
+[ "$(setting B online.room)" = "$room" ] || fail "game B did not join room $room: $(cat "$work/B.err")"
+[ "$(setting B online.seat)" = 1 ] || fail "game B holds seat $(setting B online.seat), not 1"
+
+win=$winA
+click A 480 480 # Start
+# play UNTIL_A UNTIL_B: keys to both games until seat 0 made UNTIL_A moves
+# and seat 1 UNTIL_B.
+play() {
+    for _ in $(seq 60); do
+        [ "$(movesBy 0)" -ge "$1" ] && [ "$(movesBy 1)" -ge "$2" ] && return 0
+        keys A Tab Return Tab Return
+        keys B Tab Return Tab Return
+        sleep 0.3
+    done
+    return 1
+}
+play 2 2 || fail "the people did not move: seat 0 $(movesBy 0) moves, seat 1 $(movesBy 1), turn $(roomTurn)"
+
+# B killed in the middle of the match, and started again with nothing.
+kill -9 "$gameB"
+wait "$gameB" 2>/dev/null
+gameB=""
+sleep 1
+start B
+win=$winB
+moved=$(movesBy 1)
+play 0 $((moved + 1)) || fail "game B started again did not move for its seat: $(cat "$work/B.err")"
+echo "ok: room $room, seat 0 made $(movesBy 0) moves, seat 1 $(movesBy 1), turn $(roomTurn)"
