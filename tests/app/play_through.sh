@@ -45,9 +45,9 @@ name=$(xdotool getwindowname "$win")
 [ "$name" = "Vantrel $version - https://vantrel.example" ] || fail "caption is '$name', not 'Vantrel $version - ...'"
 xdotool getwindowgeometry "$win" | grep -q 'Geometry: 960x768' || fail "window is not 960 x 768"
 
-# --- The menu: the logo over a darkened band, five buttons. ---
+# --- The menu: the logo over a darkened band, six buttons. ---
 WHOLE=960x768+0+0
-BUTTONS="384x60+288+225 384x60+288+300 384x60+288+375 384x60+288+525 384x60+288+600"
+BUTTONS="384x60+288+225 384x60+288+300 384x60+288+375 384x60+288+450 384x60+288+525 384x60+288+600"
 pointAt 900 700 # the drawn pointer out of the way
 shot
 keep menu
@@ -55,8 +55,8 @@ logo=$(brightness 360x80+300+60)
 band=$(brightness 90x190+0+0)
 awk "BEGIN { exit !($logo > $band + 0.1) }" || fail "no logo over the top band ($logo vs $band)"
 
-# The focus walks down the five buttons with Tab: after four presses the
-# first and the last look different, the middle three as before. A frame
+# The focus walks down the six buttons with Tab: after five presses the
+# first and the last look different, the middle four as before. A frame
 # keeps only the latest key it has seen, so each Tab waits for the frame
 # that shows the focus on its button and no longer on the one above (in
 # the frame of the Tab itself both are lit).
@@ -65,13 +65,13 @@ focusOn() {
     differs "$(button "$1")" menu || return 1
     if [ "$1" = 2 ]; then differs "$(button 1)" menu; else same "$(button $(($1 - 1)))" menu; fi
 }
-for b in 2 3 4 5; do
+for b in 2 3 4 5 6; do
     xdotool key Tab
     waitFor 30 focusOn $b || fail "Tab did not move the focus to button $b"
 done
 set -- $BUTTONS
-differs "$1" menu || fail "the first button is still highlighted after four Tabs"
-same "$2" menu && same "$3" menu && same "$4" menu || fail "the middle buttons changed"
+differs "$1" menu || fail "the first button is still highlighted after five Tabs"
+same "$2" menu && same "$3" menu && same "$4" menu && same "$5" menu || fail "the middle buttons changed"
 xdotool key Tab # past the last: back to the first
 waitFor 30 same "$WHOLE" menu || fail "the focus did not wrap to the first button"
 

@@ -2,9 +2,10 @@
 #include "x11_window.h"
 
 // Where the menu's buttons lie in the 960 x 768 window (1.5 pixels a
-// virtual unit): five buttons 384 x 60 pixels at the left edge x 288, the
-// three that start a match, "Computer: ..." at y 525 and the "Quit" button
-// (and "Return to menu" on the results screen) at y 600.
+// virtual unit): six buttons 384 x 60 pixels at the left edge x 288, the
+// three that start a match, "Play online" at y 450, "Computer: ..." at
+// y 525 and the "Quit" button (and "Return to menu" on the results screen)
+// at y 600.
 enum {
     BUTTON_LEFT = 288,
     BUTTON_WIDTH = 384,
@@ -12,8 +13,8 @@ enum {
     QUIT_TOP = 600,
 };
 // Row y of the pixels probed on each of the menu's buttons, top to bottom.
-enum { MENU_BUTTONS = 5, COMPUTER_BUTTON_INDEX = 3, QUIT_BUTTON_INDEX = 4 };
-const int buttonProbeRows[MENU_BUTTONS] = {255, 330, 405, 555, 630};
+enum { MENU_BUTTONS = 6, ONLINE_BUTTON_INDEX = 3, COMPUTER_BUTTON_INDEX = 4, QUIT_BUTTON_INDEX = 5 };
+const int buttonProbeRows[MENU_BUTTONS] = {255, 330, 405, 480, 555, 630};
 // x of a pixel on a button's left border band, and one inside its face
 // (left of any label).
 const int borderProbeX = 289;
@@ -29,4 +30,11 @@ inline bool faceLit(Rgb lit, Rgb plain)
 inline bool insideQuitButton(int x, int y)
 {
     return x >= BUTTON_LEFT && x < BUTTON_LEFT + BUTTON_WIDTH && y >= QUIT_TOP && y < QUIT_TOP + BUTTON_HEIGHT;
+}
+
+// "Play online" opens the online screens, which the monkey leaves alone.
+inline bool insideOnlineButton(int x, int y)
+{
+    const int top = buttonProbeRows[ONLINE_BUTTON_INDEX] - BUTTON_HEIGHT / 2;
+    return x >= BUTTON_LEFT && x < BUTTON_LEFT + BUTTON_WIDTH && y >= top && y < top + BUTTON_HEIGHT;
 }

@@ -160,7 +160,7 @@ int distance(Rgb a, Rgb b)
 
 // The first frames are the menu with "Single player" focused: remember how
 // the borders look, and the "Quit" face plain; then Tab walks the focus down
-// to "Quit" (its lit face) and a fifth Tab gives it back to the first button.
+// to "Quit" (its lit face) and a sixth Tab gives it back to the first button.
 void calibrate(Monkey& m)
 {
     WindowShot shot = settledShot(m);
@@ -170,6 +170,7 @@ void calibrate(Monkey& m)
     freeShot(shot);
     tabTo(m, 1);
     tabTo(m, 2);
+    tabTo(m, ONLINE_BUTTON_INDEX);
     tabTo(m, COMPUTER_BUTTON_INDEX);
     m.calibration.quitLit = tabTo(m, QUIT_BUTTON_INDEX);
     tabTo(m, 0);
@@ -192,7 +193,7 @@ Point somewhere(Monkey& m)
 Point clickPlace(Monkey& m)
 {
     Point p = somewhere(m);
-    while (insideQuitButton(p.x, p.y))
+    while (insideQuitButton(p.x, p.y) || insideOnlineButton(p.x, p.y))
         p = somewhere(m);
     return p;
 }

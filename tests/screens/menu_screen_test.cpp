@@ -5,6 +5,7 @@
 #include "game/match_state.h"
 #include "screens/button.h"
 #include "screens/computer_choice.h"
+#include "screens/online_play.h"
 #include "util/settings.h"
 #include "test_window.h"
 #include "util/mersenne_twister.h"
@@ -64,14 +65,27 @@ TEST_F(MenuScreenDeathTest, QuitEndsTheProgramWithStatusZero)
     EXPECT_EXIT(
         {
             runMenuFrame();
-            for (int k = 0; k < 4; k++)
+            for (int k = 0; k < 5; k++)
                 press(SDLK_TAB);
             press(SDLK_RETURN);
         },
         ::testing::ExitedWithCode(0), "");
 }
 
-// The fourth button switches the computer of the matches the menu starts;
+// The fourth button opens the online screen, in place of the menu.
+TEST_F(MenuScreen, PlayOnlineOpensTheOnlineScreen)
+{
+    runMenuFrame();
+    for (int k = 0; k < 3; k++)
+        press(SDLK_TAB);
+    EXPECT_EQ(ui.focusId, 1075);
+    press(SDLK_RETURN);
+    EXPECT_EQ(online.open, 1);
+    EXPECT_EQ(match.phase, Menu);
+    online.open = 0;
+}
+
+// The fifth button switches the computer of the matches the menu starts;
 // the choice holds until it is switched back, and the settings file keeps it.
 TEST_F(MenuScreen, TheComputerButtonSwitchesTheComputerOfTheNextMatches)
 {
@@ -79,7 +93,7 @@ TEST_F(MenuScreen, TheComputerButtonSwitchesTheComputerOfTheNextMatches)
     for (int expected : { ComputerStrong, ComputerStandard }) {
         SetUp();
         runMenuFrame();
-        for (int k = 0; k < 3; k++)
+        for (int k = 0; k < 4; k++)
             press(SDLK_TAB);
         EXPECT_EQ(ui.focusId, 1070);
         press(SDLK_RETURN);
