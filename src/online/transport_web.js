@@ -1,0 +1,14 @@
+// The page's side of transport_web.cpp, linked with --js-library.
+mergeInto(LibraryManager.library, {
+  // The browser's WebSocket constructor throws for an address it refuses
+  // (one its URL parser rejects, ws:// from an https page): the game gets
+  // 0 and says so, where the exception would have stopped the page.
+  vantrel_websocket_new__deps: ['emscripten_websocket_new'],
+  vantrel_websocket_new: function(attributes) {
+    try {
+      return _emscripten_websocket_new(attributes);
+    } catch (e) {
+      return 0;
+    }
+  },
+});
