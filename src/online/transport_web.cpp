@@ -25,6 +25,8 @@
 // WebSocket constructor throws caught (an address it refuses, or ws:// from
 // an https page): 0 then.
 extern "C" EMSCRIPTEN_WEBSOCKET_T vantrel_websocket_new(EmscriptenWebSocketCreateAttributes* attributes);
+// emscripten_websocket_delete, and the socket out of emscripten's table.
+extern "C" void vantrel_websocket_delete(EMSCRIPTEN_WEBSOCKET_T socket);
 
 namespace {
 
@@ -60,7 +62,7 @@ void tell(WebTransport* t, TransportEventType type, const std::string& text = ""
 void forget(WebTransport* t)
 {
     if (t->socket > 0)
-        emscripten_websocket_delete(t->socket);
+        vantrel_websocket_delete(t->socket);
     t->socket = 0;
     t->open = false;
     t->sent.clear();

@@ -11,4 +11,12 @@ mergeInto(LibraryManager.library, {
       return 0;
     }
   },
+  // emscripten_websocket_delete takes the callbacks off but keeps the
+  // socket in its table (Debian's emscripten deletes the wrong key): each
+  // connection of a long evening would stay behind.
+  vantrel_websocket_delete__deps: ['$WS', 'emscripten_websocket_delete'],
+  vantrel_websocket_delete: function(socket) {
+    _emscripten_websocket_delete(socket);
+    delete WS.sockets[socket];
+  },
 });

@@ -328,6 +328,12 @@ Outcome quietAfterRelease(Probe& p, std::string& why)
         return Wait;
     p.t.release(p.t.self);
     p.t = Transport();
+    // Every socket let go of, out of emscripten's table too.
+    const int kept = EM_ASM_INT({ return WS.sockets.filter(function(socket) { return socket; }).length; });
+    if (kept != 0) {
+        why = std::to_string(kept) + " sockets still kept after every transport was released";
+        return Fault;
+    }
     return Next;
 }
 
