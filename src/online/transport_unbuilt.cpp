@@ -1,6 +1,6 @@
-// The connection under online play where this build has none yet (the web
-// page and Windows, until theirs are written): every connection fails at
-// once with a line that says so.
+// The connection under online play where this build has none yet
+// (Windows, until its own is written): every connection fails at once
+// with a line that says so.
 #include "online/transport.h"
 
 #include <deque>

@@ -7,7 +7,9 @@
 #      runs the browser tests of tests/web (node's test runner,
 #      puppeteer-core, Debian's headless chromium with its software WebGL);
 #      the offline tests serve dist/web, or copies of it, with servers of
-#      their own that they stop.
+#      their own that they stop; the transport's test serves its probe
+#      (build-web/game/transport-probe) with a vantrel-server of its own
+#      (build-web/native's).
 # Installs what is missing first.
 # Every temporary file and folder (node's, npm's and chromium's profiles
 # too: they get TMPDIR inside its own) and every process it started goes
@@ -31,7 +33,7 @@ atExit '[ -n "$server" ] && kill "$server" 2>/dev/null'
 
 # In the foreground: sudo may have to ask for a password. The build then
 # finds nothing missing.
-scripts/lib/install-deps.sh scripts/packages/web.txt scripts/packages/web-test.txt
+scripts/lib/install-deps.sh scripts/packages/web.txt scripts/packages/web-test.txt scripts/packages/server.txt
 for tool in node npm chromium g++; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing"
 done
@@ -43,8 +45,8 @@ inLog() { log=$1; shift; exec "$@" >"$log" 2>&1; }
 runStep inLog "$work/native.log" cmake -S . -B build-web/native -DCMAKE_BUILD_TYPE=Release -DVANTREL_GRAPHICS=OFF \
     -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF ||
     { cat "$work/native.log" >&2; fail "configuring the native simulator failed"; }
-runStep inLog "$work/native.log" cmake --build build-web/native -j "$(nproc)" --target vantrel-sim ||
-    { cat "$work/native.log" >&2; fail "building the native simulator failed"; }
+runStep inLog "$work/native.log" cmake --build build-web/native -j "$(nproc)" --target vantrel-sim vantrel-server ||
+    { cat "$work/native.log" >&2; fail "building the native simulator and vantrel-server failed"; }
 # node 20's own fetch would make emcc's loader fetch the .wasm as a URL.
 websim() { node --no-experimental-fetch build-web/game/vantrel-sim.js "$@"; }
 same=0
@@ -68,6 +70,12 @@ for args in "" "--matches 3 --menu-frames 7" "--matches 40 --menu-frames 1234 --
 done
 echo "check-web: $same simulator runs compared, all identical"
 
+# The page's transport alone, in a page of its own beside the game's build
+# (emcc's JavaScript tools need Debian's node modules, as in build-web.sh).
+runStep inLog "$work/probe.log" env NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} \
+    cmake --build build-web/game -j "$(nproc)" --target vantrel-transport-probe ||
+    { cat "$work/probe.log" >&2; fail "building the transport's probe failed"; }
+
 # The browser tests, against the page as a web server hands it out.
 npmCi() { cd tests/web && exec npm ci --no-audit --no-fund --loglevel=error; }
 runStep npmCi || fail "npm ci in tests/web failed"
@@ -79,4 +87,6 @@ fi
 server=$webServer
 url=$webUrl
 cd tests/web
-runStep env VANTREL_WEB_URL="$url" node --test || fail "the browser tests failed (see above)"
+runStep env VANTREL_WEB_URL="$url" VANTREL_SERVER_PROGRAM="$root/build-web/native/vantrel-server" \
+    VANTREL_TRANSPORT_PROBE="$root/build-web/game/transport-probe" node --test ||
+    fail "the browser tests failed (see above)"

@@ -1,0 +1,8 @@
+#include "online/page_address.h"
+
+std::string pageAddress()
+{
+    return "";
+}
+
+void replacePageAddress(const std::string&) {}
