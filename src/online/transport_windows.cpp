@@ -22,12 +22,15 @@
 // A connection is shared by the transport and its threads, counted, and
 // freed by the last of them. close() and release() never wait for a
 // thread: the connection is only marked abandoned, tells nothing more, and
-// its threads end on their own. The close frame is normally answered at
-// once, which ends the reader; a server that has gone silent is given up by
-// Windows' own keep-alive and timeouts (set below), and until then the
-// reader is left to wait on its own, holding nothing of the game's. The
-// WebSocket's handle is closed only when neither thread can still be
-// inside a call on it.
+// its threads end on their own. Each step of opening gives up after
+// STEP_MOST_MS (WinHttpSetTimeouts); an open connection ends when the
+// server answers the close frame, which it does at once, or when the
+// network gives it up.
+// Until then the reader waits on its own, holding nothing of the game's.
+// The WebSocket's handle is closed only when neither thread can still be
+// inside a call on it: a blocking WinHTTP call is not reliably cut short by
+// closing its handle from another thread, and a handle closed under a
+// thread that is about to use it may already name another.
 #include "online/transport.h"
 
 #include "online/online_address.h"
@@ -47,6 +50,46 @@ enum {
     CLOSE_NORMAL = 1000,
     CLOSE_NO_STATUS = 1005,
 };
+
+// WinHTTP's WebSocket calls came with Windows 8: looked up when the first
+// connection opens rather than imported, so that the game still starts on
+// an older Windows and says why it cannot play online there. Written once
+// on the game's thread, before any connection's thread starts.
+struct WebSocketCalls {
+    decltype(&WinHttpWebSocketCompleteUpgrade) CompleteUpgrade = nullptr;
+    decltype(&WinHttpWebSocketSend) Send = nullptr;
+    decltype(&WinHttpWebSocketReceive) Receive = nullptr;
+    decltype(&WinHttpWebSocketShutdown) Shutdown = nullptr;
+    decltype(&WinHttpWebSocketClose) Close = nullptr;
+    decltype(&WinHttpWebSocketQueryCloseStatus) QueryCloseStatus = nullptr;
+};
+WebSocketCalls webSocket;
+
+template <class F> void lookUp(HMODULE winhttp, F& call, const char* name)
+{
+    call = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(winhttp, name)));
+}
+
+bool haveWebSocket()
+{
+    if (webSocket.CompleteUpgrade)
+        return true;
+    HMODULE winhttp = GetModuleHandleW(L"winhttp.dll");
+    if (!winhttp)
+        return false;
+    WebSocketCalls found;
+    lookUp(winhttp, found.CompleteUpgrade, "WinHttpWebSocketCompleteUpgrade");
+    lookUp(winhttp, found.Send, "WinHttpWebSocketSend");
+    lookUp(winhttp, found.Receive, "WinHttpWebSocketReceive");
+    lookUp(winhttp, found.Shutdown, "WinHttpWebSocketShutdown");
+    lookUp(winhttp, found.Close, "WinHttpWebSocketClose");
+    lookUp(winhttp, found.QueryCloseStatus, "WinHttpWebSocketQueryCloseStatus");
+    if (!found.CompleteUpgrade || !found.Send || !found.Receive || !found.Shutdown || !found.Close ||
+        !found.QueryCloseStatus)
+        return false;
+    webSocket = found;
+    return true;
+}
 
 struct Connection {
     CRITICAL_SECTION lock; // everything below that both sides touch
@@ -179,6 +222,10 @@ std::string whyNotOpen(const Connection* c, const char* step, DWORD error)
     case ERROR_WINHTTP_SECURE_CERT_REVOKED:
     case ERROR_WINHTTP_SECURE_INVALID_CERT:
         return "TLS: the certificate of " + c->hostLine + " is not trusted (" + systemWords(error) + ")";
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+        // Wine says this for an untrusted certificate too.
+        return "TLS: no secure connection to " + c->hostLine +
+               " (a certificate Windows does not trust, or no TLS it accepts; " + systemWords(error) + ")";
     case ERROR_NOT_SUPPORTED:
     case ERROR_CALL_NOT_IMPLEMENTED:
     case ERROR_WINHTTP_INVALID_OPTION:
@@ -206,7 +253,7 @@ DWORD WINAPI writer(void* arg)
         if (c->outgoing.empty()) { // abandoned, all sent: the close frame
             LeaveCriticalSection(&c->lock);
             EnterCriticalSection(&c->sending);
-            WinHttpWebSocketShutdown(c->socket, CLOSE_NORMAL, nullptr, 0);
+            webSocket.Shutdown(c->socket, CLOSE_NORMAL, nullptr, 0);
             LeaveCriticalSection(&c->sending);
             break;
         }
@@ -216,9 +263,8 @@ DWORD WINAPI writer(void* arg)
         LeaveCriticalSection(&c->lock);
 
         EnterCriticalSection(&c->sending);
-        const DWORD failed = WinHttpWebSocketSend(c->socket, WINHTTP_WEB_SOCKET_UTF8_MESSAGE_BUFFER_TYPE,
-                                                  frame.empty() ? nullptr : &frame[0],
-                                                  static_cast<DWORD>(frame.size()));
+        const DWORD failed = webSocket.Send(c->socket, WINHTTP_WEB_SOCKET_UTF8_MESSAGE_BUFFER_TYPE,
+                                            frame.empty() ? nullptr : &frame[0], static_cast<DWORD>(frame.size()));
         LeaveCriticalSection(&c->sending);
         if (failed) {
             EnterCriticalSection(&c->lock);
@@ -279,7 +325,11 @@ int openWebSocket(Connection* c)
         tell(c, TransportFailed, "no room server there (HTTP " + std::to_string(status) + ")");
         return 0;
     }
-    c->socket = WinHttpWebSocketCompleteUpgrade(c->request, 0);
+    // Open, the WebSocket waits for frames without a time limit: a quiet
+    // room is not a dead connection (the session's pings tell those).
+    DWORD forever = 0;
+    WinHttpSetOption(c->request, WINHTTP_OPTION_RECEIVE_TIMEOUT, &forever, sizeof forever);
+    c->socket = webSocket.CompleteUpgrade(c->request, 0);
     if (!c->socket) {
         error = GetLastError();
         tell(c, TransportFailed, whyNotOpen(c, "WinHttpWebSocketCompleteUpgrade", error));
@@ -321,7 +371,7 @@ DWORD WINAPI reader(void* arg)
     for (;;) {
         DWORD got = 0;
         WINHTTP_WEB_SOCKET_BUFFER_TYPE type = WINHTTP_WEB_SOCKET_UTF8_MESSAGE_BUFFER_TYPE;
-        const DWORD failed = WinHttpWebSocketReceive(c->socket, buffer, sizeof buffer, &got, &type);
+        const DWORD failed = webSocket.Receive(c->socket, buffer, sizeof buffer, &got, &type);
         if (failed) {
             tell(c, TransportClosed, "", CLOSE_DROPPED);
             break;
@@ -330,13 +380,13 @@ DWORD WINAPI reader(void* arg)
             USHORT code = 0;
             DWORD reasonBytes = 0;
             char reason[WINHTTP_WEB_SOCKET_MAX_CLOSE_REASON_LENGTH];
-            if (WinHttpWebSocketQueryCloseStatus(c->socket, &code, reason, sizeof reason, &reasonBytes) != NO_ERROR)
+            if (webSocket.QueryCloseStatus(c->socket, &code, reason, sizeof reason, &reasonBytes) != NO_ERROR)
                 code = CLOSE_NO_STATUS;
             tell(c, TransportClosed, "", code);
             // The answer to the server's close frame, unless ours went
             // already; with the server's close in, this does not wait.
             EnterCriticalSection(&c->sending);
-            WinHttpWebSocketClose(c->socket, CLOSE_NORMAL, nullptr, 0);
+            webSocket.Close(c->socket, CLOSE_NORMAL, nullptr, 0);
             LeaveCriticalSection(&c->sending);
             break;
         }
@@ -389,6 +439,10 @@ void windowsOpen(void* self, const std::string& url)
     std::string why;
     if (!parseServerUrl(url, address, why)) {
         tell(c, TransportFailed, why);
+        return;
+    }
+    if (!haveWebSocket()) {
+        tell(c, TransportFailed, "online play needs Windows 8 or later (this Windows has no WebSocket client)");
         return;
     }
     c->secure = address.scheme == "wss";

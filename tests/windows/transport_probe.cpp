@@ -3,10 +3,14 @@
 // never waiting inside a call. One line per step; status 0 when every step
 // passed.
 //
-//   vantrel-transport-probe ws://127.0.0.1:PORT/ws
+//   vantrel-transport-probe ws://127.0.0.1:PORT/ws [ws://127.0.0.1:PORT2 [wss://127.0.0.1:PORT3/]]
 //
-// Besides the server it makes two ports of its own on 127.0.0.1: one that
-// refuses connections and one that takes them and never answers.
+// The second address is odd_server.py's, for what the room server never
+// does: fragments, a frame over the limit, a connection cut, no WebSocket.
+// The third is a TLS server with a certificate of its own making, which
+// must not be trusted.
+// Besides the servers the probe makes two ports of its own on 127.0.0.1:
+// one that refuses connections and one that takes them and never answers.
 #include "online/transport.h"
 #include "protocol/protocol_messages.h"
 
@@ -111,11 +115,13 @@ std::string local(int port) { return "ws://127.0.0.1:" + std::to_string(port) + 
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vantrel-transport-probe ws://HOST:PORT/ws\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: vantrel-transport-probe ws://HOST:PORT/ws [ODD_SERVER_URL [UNTRUSTED_WSS_URL]]\n");
         return 2;
     }
     const std::string server = argv[1];
+    const std::string odd = argc >= 3 ? argv[2] : "";
+    const std::string untrusted = argc == 4 ? argv[3] : "";
     WSADATA wsa;
     WSAStartup(MAKEWORD(2, 2), &wsa);
     int refusedPort = 0, silentPort = 0;
@@ -140,22 +146,31 @@ int main(int argc, char** argv)
     seen = waitEvent(t);
     check(isMessage(seen, ServerState, m) && m.state.room == room && m.state.phase == "lobby",
           "the room's state, in the lobby: " + seen.line.substr(0, 70));
-    // The match's state is the longest frame the server sends: longer than
-    // the transport's reads, so it comes in pieces that must be joined.
-    check(t.send(t.self, startMessage()) == 1 && t.send(t.self, pingMessage()) == 1, "start and ping queued");
-    seen = waitEvent(t);
-    check(isMessage(seen, ServerState, m) && m.state.phase == "playing" && m.state.cars.size() == 3 &&
-              !m.state.moves.empty(),
-          "the match's state, whole (" + std::to_string(seen.event.text.size()) + " bytes): " + seen.line.substr(0, 70));
-    seen = waitEvent(t);
-    check(isMessage(seen, ServerPong, m), "pong, after it: " + seen.line);
-    // Queued, then closed: the ping still goes out, but its pong is never
-    // told.
-    check(t.send(t.self, pingMessage()) == 1, "a ping queued");
+    // Queued and closed at once: the start still goes out, but nothing
+    // more is told.
+    check(t.send(t.self, startMessage()) == 1, "start queued");
     t.close(t.self);
     seen = waitEvent(t, 1000);
     check(!seen.got, "nothing comes out after close(): " + seen.line);
     check(t.send(t.self, pingMessage()) == 0, "send() after close() queues nothing");
+
+    // --- Another connection into that room: the match has begun. ---
+    t.open(t.self, server);
+    seen = waitEvent(t);
+    check(is(seen, TransportOpened), "opened another: " + seen.line);
+    check(t.send(t.self, helloMessage()) == 1 && t.send(t.self, joinMessage(room)) == 1, "hello and join queued");
+    seen = waitEvent(t);
+    check(isMessage(seen, ServerWelcome, m), "welcome: " + seen.line);
+    seen = waitEvent(t);
+    check(isMessage(seen, ServerJoined, m) && m.room == room, "joined " + room + ": " + seen.line);
+    seen = waitEvent(t);
+    check(isMessage(seen, ServerState, m) && m.state.phase == "playing" && m.state.cars.size() == 3 &&
+              !m.state.moves.empty(),
+          "the start sent before close() went out: the match's state: " + seen.line.substr(0, 70));
+    check(t.send(t.self, pingMessage()) == 1, "ping queued");
+    seen = waitEvent(t);
+    check(isMessage(seen, ServerPong, m), "pong: " + seen.line);
+    t.close(t.self);
 
     // --- Another protocol version: the server's error, then its close
     // code. ---
@@ -194,6 +209,43 @@ int main(int argc, char** argv)
     t.open(t.self, "http://127.0.0.1/ws");
     seen = waitEvent(t, 1000);
     check(is(seen, TransportFailed) && !seen.event.text.empty(), "not a ws:// address: " + seen.line);
+
+    if (!odd.empty()) {
+        // --- A message in fragments with a ping between them: one frame,
+        // whole; then the server's close code. ---
+        t.open(t.self, odd + "/pieces");
+        seen = waitEvent(t);
+        check(is(seen, TransportOpened), "opened " + odd + "/pieces: " + seen.line);
+        seen = waitEvent(t);
+        check(isMessage(seen, ServerPong, m) && seen.event.text.size() == 3000,
+              "three fragments joined into one frame of " + std::to_string(seen.event.text.size()) + " bytes: " + seen.line.substr(0, 60));
+        seen = waitEvent(t);
+        check(is(seen, TransportClosed) && seen.event.code == 4001, "closed by the server with 4001: " + seen.line);
+
+        // --- Over the limit, or cut without a close frame: dropped. ---
+        for (const char* path : {"/huge", "/cut"}) {
+            t.open(t.self, odd + path);
+            seen = waitEvent(t);
+            check(is(seen, TransportOpened), "opened " + odd + path + ": " + seen.line);
+            seen = waitEvent(t);
+            check(is(seen, TransportClosed) && seen.event.code == CLOSE_DROPPED,
+                  std::string(path) + ": closed as dropped (1006): " + seen.line);
+        }
+
+        // --- An HTTP server without the WebSocket: Failed, with its status.
+        t.open(t.self, odd + "/nothing");
+        seen = waitEvent(t);
+        check(is(seen, TransportFailed) && seen.event.text.find("404") != std::string::npos,
+              "no WebSocket there: " + seen.line);
+    }
+
+    if (!untrusted.empty()) {
+        // --- wss:// to a server whose certificate nobody vouches for:
+        // Windows refuses it, and the line says so. ---
+        t.open(t.self, untrusted);
+        seen = waitEvent(t);
+        check(is(seen, TransportFailed) && seen.event.text.find("TLS") == 0, "untrusted certificate: " + seen.line);
+    }
 
     // --- A server that takes the connection and never answers: release()
     // comes back at once, leaving the connection's thread to its timeout.
