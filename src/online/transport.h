@@ -3,9 +3,9 @@
 // the game's frame and never blocking it. The session (online_session.h)
 // talks to it only through these few calls, so that the tests drive it
 // with a transport of their own and each build picks the real one:
-// Beast over Asio on Linux (transport_linux.cpp); elsewhere, until theirs
-// is written, one that says online play is not built in
-// (transport_unbuilt.cpp).
+// Beast over Asio on Linux (transport_linux.cpp), WinHTTP on Windows
+// (transport_windows.cpp); elsewhere, until theirs is written, one that
+// says online play is not built in (transport_unbuilt.cpp).
 //
 // open() starts a connection and returns at once; what happens to it
 // comes out of poll() as events, in order:

@@ -1,6 +1,6 @@
 // The connection under online play where this build has none yet (the web
-// page and Windows, until theirs are written): every connection fails at
-// once with a line that says so.
+// page, until its own is written, and a Linux build without Boost or
+// OpenSSL): every connection fails at once with a line that says so.
 #include "online/transport.h"
 
 #include <deque>
