@@ -9,6 +9,8 @@ What each connection gets depends on its path:
             its place in the stream)
   /huge     one text frame of 70000 bytes (over the transport's limit)
   /cut      the TCP connection closed right after the upgrade, no close frame
+  /deaf     nothing read after the upgrade, for 30 s, so that what the
+            client sends piles up
   else      HTTP 404
 
 Runs until it is killed.
@@ -19,6 +21,7 @@ import socket
 import struct
 import sys
 import threading
+import time
 
 PIECES = '{"type":"pong","pad":"' + "x" * (3000 - 24) + '"}'
 
@@ -50,7 +53,7 @@ def serve(conn):
             name, _, value = line.partition(":")
             if name.strip().lower() == "sec-websocket-key":
                 key = value.strip()
-        if path not in ("/pieces", "/huge", "/cut") or not key:
+        if path not in ("/pieces", "/huge", "/cut", "/deaf") or not key:
             conn.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
             return
         accept = base64.b64encode(hashlib.sha1((key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11").encode()).digest())
@@ -63,6 +66,9 @@ def serve(conn):
                          + frame(0x8, struct.pack(">H", 4001) + b"seat taken"))
         elif path == "/huge":
             conn.sendall(frame(0x1, b"x" * 70000))
+        elif path == "/deaf":
+            time.sleep(30)
+            return
         else:
             return
         # Whatever the client sends, until it goes.

@@ -6,9 +6,10 @@
 //   vantrel-transport-probe ws://127.0.0.1:PORT/ws [ws://127.0.0.1:PORT2 [wss://127.0.0.1:PORT3/]]
 //
 // The second address is odd_server.py's, for what the room server never
-// does: fragments, a frame over the limit, a connection cut, no WebSocket.
-// The third is a TLS server with a certificate of its own making, which
-// must not be trusted.
+// does: fragments, a frame over the limit, a connection cut, a server that
+// reads nothing, no WebSocket. The third is a TLS server with a
+// certificate of its own making, which must not be trusted.
+//
 // Besides the servers the probe makes two ports of its own on 127.0.0.1:
 // one that refuses connections and one that takes them and never answers.
 #include "online/transport.h"
@@ -231,6 +232,26 @@ int main(int argc, char** argv)
             check(is(seen, TransportClosed) && seen.event.code == CLOSE_DROPPED,
                   std::string(path) + ": closed as dropped (1006): " + seen.line);
         }
+
+        // --- A server that reads nothing: once the system's buffers are
+        // full, the queue fills up to its limit and send() refuses more,
+        // with the connection still open. ---
+        t.open(t.self, odd + "/deaf");
+        seen = waitEvent(t);
+        check(is(seen, TransportOpened), "opened " + odd + "/deaf: " + seen.line);
+        const std::string big(MAX_FRAME_BYTES - 100, 'x');
+        int accepted = 0;
+        const DWORD start = GetTickCount();
+        while (t.send(t.self, "{\"type\":\"ping\",\"pad\":\"" + big + "\"}") == 1 && GetTickCount() - start < 20000) {
+            ++accepted;
+            Sleep(0);
+        }
+        check(GetTickCount() - start < 20000 && accepted >= TRANSPORT_QUEUE_MOST,
+              "send() refused a frame after " + std::to_string(accepted) + " were taken (the queue holds " +
+                  std::to_string(TRANSPORT_QUEUE_MOST) + "), the server reading none");
+        seen = waitEvent(t, 500);
+        check(!seen.got, "and the connection is still open: " + seen.line);
+        t.close(t.self);
 
         // --- An HTTP server without the WebSocket: Failed, with its status.
         t.open(t.self, odd + "/nothing");
