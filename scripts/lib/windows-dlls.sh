@@ -12,7 +12,7 @@ peImports() {
 windowsOwnDll() {
     case $1 in
         kernel32.dll | user32.dll | gdi32.dll | winmm.dll | advapi32.dll | shell32.dll | ole32.dll | \
-            imm32.dll | version.dll | msvcrt.dll | opengl32.dll | glu32.dll | api-ms-win-*.dll)
+            imm32.dll | version.dll | msvcrt.dll | opengl32.dll | glu32.dll | winhttp.dll | api-ms-win-*.dll)
             return 0 ;;
     esac
     return 1

@@ -4,8 +4,9 @@
 // talks to it only through these few calls, so that the tests drive it
 // with a transport of their own and each build picks the real one:
 // Beast over Asio on Linux (transport_linux.cpp), the browser's WebSocket
-// in the web page (transport_web.cpp); elsewhere, until theirs is written,
-// one that says online play is not built in (transport_unbuilt.cpp).
+// in the web page (transport_web.cpp), WinHTTP on Windows
+// (transport_windows.cpp); a Linux build without Boost or OpenSSL gets one
+// that says online play is not built in (transport_unbuilt.cpp).
 //
 // open() starts a connection and returns at once; what happens to it
 // comes out of poll() as events, in order:

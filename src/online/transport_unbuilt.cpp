@@ -1,6 +1,6 @@
-// The connection under online play where this build has none yet
-// (Windows, until its own is written): every connection fails at once
-// with a line that says so.
+// The connection under online play where this build has none (a Linux
+// build without Boost or OpenSSL): every connection fails at once with a
+// line that says so.
 #include "online/transport.h"
 
 #include <deque>
@@ -17,7 +17,7 @@ void unbuiltOpen(void* self, const std::string&)
     t->events.clear();
     TransportEvent e;
     e.type = TransportFailed;
-    e.text = "online play is not built into this version yet";
+    e.text = "this build of the game has no online play (it was built without Boost or OpenSSL)";
     t->events.push_back(e);
 }
 

@@ -4,7 +4,11 @@
 # unpacks it, checks its layout and that every DLL the game or a shipped
 # DLL imports is either shipped or Windows' own, then plays it under wine
 # on an X display of its own (tests/windows/wine-play.sh). When the play
-# fails, its last screenshot is build-windows/check-failure.png.
+# fails, its last screenshot is build-windows/check-failure.png. Last, the
+# online transport's probe (tests/windows/transport_probe.cpp) runs under
+# wine against a room server built for this machine (build-server/, as
+# scripts/serve.sh builds it), tests/windows/odd_server.py and openssl's
+# TLS server.
 #
 #   sh tests/windows/check-windows.sh
 #
@@ -21,7 +25,7 @@ fail() {
 . "$root/scripts/lib/cleanup-on-exit.sh"
 cleanupOnExit check-windows
 # In the foreground: sudo may have to ask for a password.
-scripts/lib/install-deps.sh scripts/packages/windows.txt scripts/packages/windows-test.txt
+scripts/lib/install-deps.sh scripts/packages/windows.txt scripts/packages/windows-test.txt scripts/packages/server.txt
 . "$root/scripts/lib/windows-dlls.sh"
 
 tmp=$(tempFolder) || fail "cannot make a temporary folder"
@@ -32,6 +36,11 @@ TMPDIR=$tmp/tmp
 export TMPDIR
 
 runStep sh scripts/build-windows.sh "$tmp/dist"
+# The probe, in the game's build folder; the room server, natively.
+gameBuild=${VANTREL_WINDOWS_WORK:-$root/build-windows}/game
+runStep cmake --build "$gameBuild" --target vantrel-transport-probe -j "$(nproc)" ||
+    fail "building the online transport's probe failed"
+runStep sh scripts/lib/build-server.sh || fail "building vantrel-server failed"
 
 echo "== checking the zip"
 set -- "$tmp"/dist/*
@@ -82,4 +91,37 @@ rm -f "$shot"
 # A display of our own, whatever DISPLAY the caller has.
 runStep env -u DISPLAY WINEPREFIX="$tmp/wine" sh scripts/with-display.sh sh tests/windows/wine-play.sh "$game" "$shot" ||
     fail "the game under wine (see above)"
+echo "== the online transport under wine, against a room server"
+# startServer NAME LOG SED COMMAND...: starts COMMAND, whose first line
+# (read by SED) is its address; sets serverUrl, or fails within 10 s.
+startServer() {
+    name=$1 log=$2 read=$3
+    shift 3
+    "$@" >"$log" 2>&1 &
+    atExit "kill $! 2>/dev/null"
+    tries=0
+    while serverUrl=$(sed -n "$read" "$log") && [ -z "$serverUrl" ]; do
+        kill -0 $! 2>/dev/null || fail "$name ended: $(cat "$log")"
+        tries=$((tries + 1))
+        [ $tries -lt 100 ] || fail "$name did not say its address within 10 s"
+        sleep 0.1
+    done
+}
+startServer vantrel-server "$tmp/room-server.log" 's|^vantrel-server: listening on http://\(.*\)/$|ws://\1/ws|p' \
+    build-server/vantrel-server --listen 127.0.0.1 --port 0
+roomServer=$serverUrl
+startServer odd_server.py "$tmp/odd-server.log" 's|^odd-server: ||p' python3 -u tests/windows/odd_server.py
+oddServer=$serverUrl
+# A TLS server with a certificate of its own making, which Windows must refuse.
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$tmp/tls-key.pem" -out "$tmp/tls-cert.pem" -days 1 \
+    -subj /CN=127.0.0.1 >"$tmp/tls-cert.log" 2>&1 || fail "openssl could not make a certificate: $(cat "$tmp/tls-cert.log")"
+startServer "openssl s_server" "$tmp/tls-server.log" 's|^ACCEPT \(.*\)$|wss://\1/ws|p' \
+    openssl s_server -accept 127.0.0.1:0 -cert "$tmp/tls-cert.pem" -key "$tmp/tls-key.pem" -www
+tlsServer=$serverUrl
+# A console program: no display. The prefix is the play's.
+atExit 'WINEPREFIX="$tmp/wine" timeout 20 wineserver -k 2>/dev/null'
+runStep env -u DISPLAY WINEPREFIX="$tmp/wine" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    timeout 120 wine "$gameBuild/tests/windows/vantrel-transport-probe.exe" "$roomServer" "$oddServer" "$tlsServer" ||
+    fail "the online transport under wine (see above)"
+
 echo "check-windows: passed ($(du -k "$zip" | cut -f1) kB zip)"
