@@ -91,6 +91,24 @@ StartArguments readStartArguments(int argc, const char* const* argv)
     return arguments;
 }
 
+StartArguments readPageArguments(const std::string& pageUrl)
+{
+    StartArguments arguments;
+    arguments.argumentCount = 2;
+    const std::size_t hash = pageUrl.find('#');
+    const std::string fragment = hash == std::string::npos ? "" : pageUrl.substr(hash + 1);
+    arguments.fresh = fragment == "new";
+    std::string why;
+    arguments.hasServer = pageServer(pageUrl, arguments.server, why);
+    if (fragment.compare(0, 5, "room=") == 0) {
+        if (parseRoomLink(pageUrl, arguments.link, why))
+            arguments.hasLink = 1;
+        else
+            arguments.problems += why + "\n";
+    }
+    return arguments;
+}
+
 void openStartScreen(const StartArguments& arguments)
 {
     std::fputs(arguments.problems.c_str(), stderr);

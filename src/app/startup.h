@@ -37,6 +37,11 @@ struct StartArguments {
 };
 StartArguments readStartArguments(int argc, const char* const* argv);
 
+// The page's address read as a command line: the page's own server (the
+// one it was served from, which its game plays on), a room's link when it
+// ends in #room=CODE, and #new as --new.
+StartArguments readPageArguments(const std::string& pageUrl);
+
 // After startGame, the first screen: a room's link opens that room; else
 // a seat this device holds in a running online match goes back to it;
 // else a match kept from the last run opens (match_keeping.h), or the

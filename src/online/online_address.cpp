@@ -203,9 +203,9 @@ std::string roomUrl(const ServerAddress& address, const std::string& room)
     return serverUrl(withRoom);
 }
 
-int parseRoomLink(const std::string& given, JoinTarget& out, std::string& why)
+// An http(s) address: the server its page talks to, and its fragment.
+static int readPageAddress(const std::string& text, ServerAddress& server, std::string& fragment, std::string& why)
 {
-    const std::string text = trimmed(given);
     std::string scheme, rest, authority, path;
     if (text.size() > SERVER_URL_MOST) {
         why = "The link is too long";
@@ -220,13 +220,42 @@ int parseRoomLink(const std::string& given, JoinTarget& out, std::string& why)
         return 0;
     }
     const std::size_t hash = rest.find('#');
-    const std::string fragment = hash == std::string::npos ? "" : rest.substr(hash + 1);
+    fragment = hash == std::string::npos ? "" : rest.substr(hash + 1);
     splitAuthority(rest.substr(0, hash), authority, path);
+    server.scheme = scheme == "https" ? "wss" : "ws";
+    server.path = "/ws";
+    return readAuthority(authority, scheme == "https" ? 443 : 80, server, why);
+}
+
+int pageServer(const std::string& pageUrl, ServerAddress& out, std::string& why)
+{
+    std::string fragment;
+    ServerAddress server;
+    if (!readPageAddress(trimmed(pageUrl), server, fragment, why))
+        return 0;
+    out = server;
+    return 1;
+}
+
+std::string roomLink(const ServerAddress& server, const std::string& room)
+{
+    const int secure = server.scheme == "wss";
+    const int usual = server.port == (secure ? 443 : 80);
+    return (secure ? "https://" : "http://") + server.host + (usual ? "" : ":" + std::to_string(server.port)) +
+           "/#room=" + room;
+}
+
+std::string pageRoomLink(const std::string& pageUrl, const std::string& room)
+{
+    return pageUrl.substr(0, pageUrl.find('#')) + (room.empty() ? "" : "#room=" + room);
+}
+
+int parseRoomLink(const std::string& given, JoinTarget& out, std::string& why)
+{
+    std::string fragment;
     JoinTarget target;
     target.hasServer = 1;
-    target.server.scheme = scheme == "https" ? "wss" : "ws";
-    target.server.path = "/ws";
-    if (!readAuthority(authority, scheme == "https" ? 443 : 80, target.server, why))
+    if (!readPageAddress(trimmed(given), target.server, fragment, why))
         return 0;
 
     // The fragment: "room=CODE", perhaps among other "name=value" parts.

@@ -49,3 +49,16 @@ int parseRoomLink(const std::string& text, JoinTarget& out, std::string& why);
 // Reads a link or a code, as typed or pasted (surrounding blanks ignored).
 // Returns 1, or 0 with a line in `why`.
 int parseJoinText(const std::string& text, JoinTarget& out, std::string& why);
+
+// The server a page at `pageUrl` (http:// or https://) was served from,
+// which its game talks to: ws://HOST:PORT/ws, wss:// for an https page.
+// Returns 1, or 0 with a line in `why`.
+int pageServer(const std::string& pageUrl, ServerAddress& out, std::string& why);
+
+// A room's link as people share it: the page the server serves, with
+// #room=CODE ("http://127.0.0.1:8080/#room=AK7QM3XP9").
+std::string roomLink(const ServerAddress& server, const std::string& room);
+
+// The page's own address with #room=CODE in place of its fragment (none
+// for an empty room).
+std::string pageRoomLink(const std::string& pageUrl, const std::string& room);

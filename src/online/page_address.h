@@ -14,3 +14,9 @@ std::string pageAddress();
 // #room=CODE, say. An address of another site is refused by the browser
 // and nothing changes. Nothing on a desktop.
 void replacePageAddress(const std::string& address);
+
+// Hands `address` to the system's share sheet where the browser offers
+// one (1), else copies it to the clipboard (2); 0 when neither can be
+// done (a page on a plain-http address, a desktop): the address is on the
+// screen to read out or copy by hand.
+int shareAddress(const std::string& address);

@@ -6,3 +6,8 @@ std::string pageAddress()
 }
 
 void replacePageAddress(const std::string&) {}
+
+int shareAddress(const std::string&)
+{
+    return 0;
+}

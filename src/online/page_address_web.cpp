@@ -22,3 +22,23 @@ void replacePageAddress(const std::string& address)
         }
     }, address.c_str());
 }
+
+int shareAddress(const std::string& address)
+{
+    return EM_ASM_INT({
+        var url = UTF8ToString($0);
+        try {
+            if (navigator.share) {
+                navigator.share({ url: url }).catch(function() {});
+                return 1;
+            }
+            if (navigator.clipboard && window.isSecureContext) {
+                navigator.clipboard.writeText(url).catch(function() {});
+                return 2;
+            }
+        } catch (e) {
+            // a browser that refuses both: the link stays on the screen
+        }
+        return 0;
+    }, address.c_str());
+}

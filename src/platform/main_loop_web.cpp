@@ -1,12 +1,12 @@
 #include "platform/main_loop.h"
 
 #include "app/event_pump.h"
-#include "app/match_keeping.h"
 #include "app/startup.h"
 #include "app/touch_input.h"
 #include "app/video_mode.h"
 #include "audio/sound.h"
 #include "game/match_state.h"
+#include "online/page_address.h"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -30,9 +30,7 @@ void runGame(int, char**)
     });
     setWindowSize(width, height);
     startGame(2);
-    // The page's address ending in #new opens the menu, as --new does.
-    const int fresh = EM_ASM_INT({ return location.hash === "#new" ? 1 : 0; });
-    openKeptMatch(fresh);
+    openStartScreen(readPageArguments(pageAddress()));
     // fps 0: one pass per display refresh (requestAnimationFrame). The
     // last argument makes this call not return, like the desktop loop.
     emscripten_set_main_loop(runLoopPass, 0, 1);

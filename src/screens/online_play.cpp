@@ -5,6 +5,7 @@
 #include "game/pointer_input.h"
 #include "game/turn.h"
 #include "online/online_keep.h"
+#include "online/page_address.h"
 #include "platform/platform.h"
 #include "render/bitmap_font.h"
 #include "render/draw.h"
@@ -31,6 +32,7 @@ enum {
     LEAVE_BUTTON = 1120,
     AGAIN_BUTTON = 1125,
     RESULTS_RETURN_BUTTON = 1130,
+    SHARE_BUTTON = 1135,
 };
 
 static const ArgbColor WHITE = 0xFFFFFFFF;
@@ -259,23 +261,48 @@ static void drawLeaveAsked(float centreX, float y, int now)
         drawBandedLine("Escape again leaves the room: the computer takes your seat", centreX, y, 255);
 }
 
+// The room's link as this device shares it: in a page, the page's own
+// address; elsewhere the page of the server it plays on.
+static std::string shownLink(const OnlineSession& s)
+{
+    const std::string page = pageAddress();
+    return page.empty() ? roomLink(s.server, s.room) : pageRoomLink(page, s.room);
+}
+
+// A page's address bar shows the room's link while the device is in it.
+static void followAddressBar(const OnlineSession& s)
+{
+    const std::string page = pageAddress();
+    const std::string room = inRoom(s) ? s.room : "";
+    if (page.empty() || room == online.addressRoom)
+        return;
+    replacePageAddress(pageRoomLink(page, room));
+    online.addressRoom = room;
+}
+
 static void runLobby()
 {
     OnlineSession& s = online.session;
     drawTitle(("Room " + s.room).c_str());
     for (int k = 0; k < SEAT_COUNT && s.haveState; k++)
-        gameFont.drawText(seatLine(s, k).c_str(), 200, 200 + 30 * k, seatColours[k] | 0xFF000000, 24);
+        gameFont.drawText(seatLine(s, k).c_str(), 200, 190 + 26 * k, seatColours[k] | 0xFF000000, 22);
+    const std::string link = shownLink(s);
+    drawBandedLine(link.c_str(), 320, 272, 255);
     uiBegin();
     if (s.seat >= 0 && s.state.phase == "lobby" && menuButton(START_BUTTON, "Start", 300))
         startMatch(s);
     if (s.seat < 0)
         gameFont.drawText("You are watching", 240, 310, WHITE, 20);
+    if (!pageAddress().empty() && menuButton(SHARE_BUTTON, "Share link", 350)) {
+        const int how = shareAddress(link);
+        online.line = how == 2 ? "Link copied" : how == 0 ? "Read out or copy the link above" : "";
+    }
     if (menuButton(LEAVE_BUTTON, "Leave", 400))
         leaveOnline();
-    drawLeaveAsked(320, 280, clockTicks());
+    drawLeaveAsked(320, 448, clockTicks());
     const std::string line = statusLine(s);
     if (!line.empty())
-        drawBandedLine(line.c_str(), 320, 360, 255);
+        drawBandedLine(line.c_str(), 320, 448, 255);
 }
 
 static void runRoomResults()
@@ -342,6 +369,7 @@ void runOnlineFrame()
 {
     OnlineSession& s = online.session;
     runSession(s);
+    followAddressBar(s);
     const int room = inRoom(s) && s.haveState;
     if (room && s.state.phase != "lobby") {
         if (!mirrorRoomState(s.state, s.seat, myTurn(s)))

@@ -12,7 +12,10 @@
 //   connecting, asking       "Connecting to SERVER..." and "Back"
 //   in the room's lobby      the code, large; the three seats (you, a
 //                            person connected or away, or the computer
-//                            drives); "Start" for a seated person; "Leave"
+//                            drives); the room's link as text; "Start" for
+//                            a seated person; in a page "Share link" (the
+//                            share sheet, else the clipboard); "Leave". A
+//                            page's address bar shows the link meanwhile.
 //   the room plays           the match screen with the room's state; the
 //                            person chooses on their own seat's turn only;
 //                            a line says whose turn it is and which seat is
@@ -41,6 +44,7 @@ struct OnlinePlay {
     int haveServer = 0;     // where rooms are made: --server, a link, or the last one
     ServerAddress server;
     int leaveAskedAt = 0;   // when Escape asked to leave; 0 for not asked
+    std::string addressRoom; // the room a page's address bar shows, "" for none
 };
 extern OnlinePlay online;
 

@@ -80,6 +80,40 @@ TEST(OnlineServerUrl, ARoomUrlNamesTheRoomForAProxy)
     EXPECT_EQ(roomUrl(a, "AK7QM3XP9"), "wss://h/ws?v=2&room=AK7QM3XP9");
 }
 
+// The link a room is shared by, the server of a page, and the page's
+// address with a room: each read back as the same room on the same server.
+TEST(OnlineRoomLink, ALinkMadeHereLeadsBackToTheRoomAndItsServer)
+{
+    const struct {
+        const char* server;
+        const char* link;
+    } cases[] = {
+        {"ws://127.0.0.20:8080/ws", "http://127.0.0.20:8080/#room=AK7QM3XP9"},
+        {"wss://play.example.org/ws", "https://play.example.org/#room=AK7QM3XP9"},
+        {"wss://play.example.org:8443/ws", "https://play.example.org:8443/#room=AK7QM3XP9"},
+        {"ws://[::1]/ws", "http://[::1]/#room=AK7QM3XP9"},
+    };
+    for (const auto& c : cases) {
+        ServerAddress server;
+        std::string why;
+        ASSERT_TRUE(parseServerUrl(c.server, server, why)) << c.server;
+        EXPECT_EQ(roomLink(server, "AK7QM3XP9"), c.link);
+        JoinTarget back;
+        ASSERT_TRUE(parseRoomLink(c.link, back, why)) << c.link << ": " << why;
+        EXPECT_EQ(serverUrl(back.server), c.server);
+        EXPECT_EQ(back.room, "AK7QM3XP9");
+        ServerAddress page;
+        ASSERT_TRUE(pageServer(c.link, page, why)) << c.link;
+        EXPECT_EQ(serverUrl(page), c.server);
+    }
+    EXPECT_EQ(pageRoomLink("https://h/games/?x=1#new", "AK7QM3XP9"), "https://h/games/?x=1#room=AK7QM3XP9");
+    EXPECT_EQ(pageRoomLink("https://h/#room=AK7QM3XP9", ""), "https://h/");
+    ServerAddress none;
+    std::string why;
+    EXPECT_FALSE(pageServer("file:///home/a/index.html", none, why));
+    EXPECT_FALSE(why.empty());
+}
+
 TEST(OnlineJoinText, LinksAndCodesAlike)
 {
     const struct {
