@@ -109,7 +109,10 @@ int mirrorRoomState(const RoomState& state, int mySeat, int mayChoose)
         return 1;
     if (!fits(state))
         return 0;
-    if (state.match != seenMatch || state.turn != seenTurn)
+    // Off the match screen meanwhile (a screen of the room's own), the
+    // turn seen last is taken again whole.
+    const int shown = match.phase != Menu;
+    if (state.match != seenMatch || state.turn != seenTurn || !shown)
         takeTurn(state);
     const int over = match.phase == GameOver;
     for (int k = 0; k < SEAT_COUNT; k++)

@@ -21,7 +21,9 @@
 //                                       lap or fuel message of the move that
 //                                       led to it
 //   the turn seen last                  nothing (a state is sent again
-//                                       after a reconnection)
+//                                       after a reconnection), unless the
+//                                       records are in phase Menu: then as
+//                                       a new turn
 //   "over"                              as "playing", then GameOver with
 //                                       the winner
 //

@@ -19,6 +19,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -115,9 +116,10 @@ void closeOnline()
         endSession(online.session);
 }
 
+// In the room, or on the way back into it after a drop.
 static int inRoom(const OnlineSession& s)
 {
-    return s.phase == SessionInRoom || (s.phase == SessionReconnecting && s.inRoom);
+    return s.phase == SessionInRoom || (s.inRoom && s.phase != SessionOffline && s.phase != SessionFailed);
 }
 
 static void leaveOnline()
@@ -365,10 +367,21 @@ static void runRoomMatch()
     SDL_GL_SwapBuffers();
 }
 
+// Each new line of the session goes to stderr too (a page's console):
+// what happened to a connection can be read after the screen moved on.
+static void logLine(const OnlineSession& s)
+{
+    static std::string logged;
+    if (s.line != logged && !s.line.empty())
+        std::fprintf(stderr, "Online: %s\n", s.line.c_str());
+    logged = s.line;
+}
+
 void runOnlineFrame()
 {
     OnlineSession& s = online.session;
     runSession(s);
+    logLine(s);
     followAddressBar(s);
     const int room = inRoom(s) && s.haveState;
     if (room && s.state.phase != "lobby") {

@@ -5,7 +5,8 @@
 # match (the third seat goes to the computer); both play from the keyboard
 # (Tab to a playable card, Enter, Tab to a destination, Enter, sent to both
 # windows: the one whose turn it is not ignores them) until each person's
-# seat has moved; then B is killed and started again with no argument and
+# seat has moved; the server is killed and started again on its port, and
+# both play on; then B is killed and started again with no argument and
 # goes back to its seat by itself (its token in its settings), and moves
 # again. The server's room file tells who moved. Runs on the private
 # display of scripts/with-display.sh only; run from the project folder.
@@ -30,14 +31,20 @@ gameA=""
 gameB=""
 atExit 'for p in $gameA $gameB $server; do kill -9 $p 2>/dev/null; done'
 
-"$serverBin" --listen 127.0.0.1 --port 0 --data "$work/rooms.db" >"$work/server.out" 2>"$work/server.err" &
-server=$!
-for _ in $(seq 100); do
-    port=$(sed -n '1s|.*listening on http://[^ ]*:\([0-9]*\)/.*|\1|p' "$work/server.out")
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || fail "the server did not start: $(cat "$work/server.err")"
+# startServer PORT: the room server on PORT (0: one the kernel picks),
+# keeping its rooms in $work/rooms.db; sets port once it listens.
+startServer() {
+    "$serverBin" --listen 127.0.0.1 --port "$1" --data "$work/rooms.db" >"$work/server.out" 2>"$work/server.err" &
+    server=$!
+    port=""
+    for _ in $(seq 100); do
+        port=$(sed -n '1s|.*listening on http://[^ ]*:\([0-9]*\)/.*|\1|p' "$work/server.out")
+        [ -n "$port" ] && break
+        sleep 0.1
+    done
+    [ -n "$port" ] || fail "the server did not start: $(cat "$work/server.err")"
+}
+startServer 0
 
 # The room file: the room's turn and who made each move.
 roomTurn() {
@@ -124,6 +131,14 @@ play() {
     return 1
 }
 play 2 2 || fail "the people did not move: seat 0 $(movesBy 0) moves, seat 1 $(movesBy 1), turn $(roomTurn)"
+
+# The server killed and started again on its port, with its rooms: both
+# games come back by themselves and play on.
+kill -9 "$server"
+wait "$server" 2>/dev/null
+startServer "$port"
+play $(($(movesBy 0) + 1)) $(($(movesBy 1) + 1)) ||
+    fail "no moves after the server's restart: seat 0 $(movesBy 0), seat 1 $(movesBy 1): $(cat "$work/A.err")"
 
 # B killed in the middle of the match, and started again with nothing.
 kill -9 "$gameB"

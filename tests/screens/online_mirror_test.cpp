@@ -166,6 +166,12 @@ TEST_F(OnlineMirror, TakesATurnOnceAndOnlyTheOwnSeatChooses)
     EXPECT_EQ(match.selectedHandSlot, 0);
     EXPECT_EQ(players[1].isComputer, 1);
 
+    // Back from a screen of the room's own (phase Menu), the same turn is
+    // shown again.
+    setPhase(Menu);
+    ASSERT_EQ(mirrorRoomState(state, 1, 1), 1);
+    EXPECT_EQ(match.phase, PickCard);
+
     // The next turn slides the next hand in.
     state.turn = 1;
     ASSERT_EQ(mirrorRoomState(state, 1, 1), 1);

@@ -15,7 +15,8 @@ export const carColours = [
 // The start nodes 0, 1 and 2 of the board table, where seats 0 to 2 begin.
 export const startNodes = [[365, 132], [377, 133], [388, 135]];
 export const menuButtonTops = {
-  'Single player': 150, 'Two players': 200, 'Three players': 250, 'Computer: standard': 350, Quit: 400,
+  'Single player': 150, 'Two players': 200, 'Three players': 250, 'Play online': 300, 'Computer: standard': 350,
+  Quit: 400,
 };
 
 export async function carAt(page, seat, [x, y]) {
