@@ -74,6 +74,11 @@ static void closeScreens()
     setPhase(Menu);
 }
 
+static int sameServer(const ServerAddress& a, const ServerAddress& b)
+{
+    return serverUrl(a) == serverUrl(b);
+}
+
 void chooseOnlineServer(const ServerAddress& server)
 {
     online.server = server;
@@ -89,6 +94,13 @@ void openOnlineScreen()
 
 void joinOnline(const JoinTarget& target)
 {
+    // The link of the room this device holds a seat in (the page reloaded
+    // with it in the address bar): back to that seat.
+    KeptSeat held;
+    if (keptSeat(held) && held.room == target.room && (!target.hasServer || sameServer(held.server, target.server))) {
+        resumeHeldSeat();
+        return;
+    }
     if (target.hasServer)
         chooseOnlineServer(target.server);
     openOnlineScreen();

@@ -54,7 +54,8 @@ void chooseOnlineServer(const ServerAddress& server);
 // The menu's "Play online": the online screen, no room yet.
 void openOnlineScreen();
 // A link or code (the command line, the field): joins that room at once,
-// on the link's server or the chosen one.
+// on the link's server or the chosen one; or goes back to the seat this
+// device holds there.
 void joinOnline(const JoinTarget& target);
 // At start-up: the seat this device holds in a running room, if it holds
 // one; returns 1 when it goes back to it.

@@ -46,20 +46,8 @@ startServer() {
 }
 startServer 0
 
-# The room file: the room's turn and who made each move.
-roomTurn() {
-    python3 -c 'import sqlite3,sys
-r=sqlite3.connect(sys.argv[1]).execute("select turn from rooms").fetchone()
-print(r[0] if r else -1)' "$work/rooms.db" 2>/dev/null || echo -1
-}
-movesBy() {
-    python3 -c 'import sqlite3,sys
-n=0
-for (e,) in sqlite3.connect(sys.argv[1]).execute("select entry from moves"):
-    f=e.split()
-    n+=len(f)==7 and f[0]=="move" and f[1]==sys.argv[2] and f[6]=="0"
-print(n)' "$work/rooms.db" "$1" 2>/dev/null || echo 0
-}
+. "$here/../../scripts/lib/room-file.sh"
+moves() { movesBy "$work/rooms.db" "$1"; }
 setting() { sed -n "s/^$2=//p" "$work/$1/config/vantrel/settings" 2>/dev/null; }
 
 # start NAME ARGS...: a game with data folder $work/NAME; sets its pid and window.
@@ -123,22 +111,22 @@ click A 480 480 # Start
 # and seat 1 UNTIL_B.
 play() {
     for _ in $(seq 60); do
-        [ "$(movesBy 0)" -ge "$1" ] && [ "$(movesBy 1)" -ge "$2" ] && return 0
+        [ "$(moves 0)" -ge "$1" ] && [ "$(moves 1)" -ge "$2" ] && return 0
         keys A Tab Return Tab Return
         keys B Tab Return Tab Return
         sleep 0.3
     done
     return 1
 }
-play 2 2 || fail "the people did not move: seat 0 $(movesBy 0) moves, seat 1 $(movesBy 1), turn $(roomTurn)"
+play 2 2 || fail "the people did not move: seat 0 $(moves 0) moves, seat 1 $(moves 1)"
 
 # The server killed and started again on its port, with its rooms: both
 # games come back by themselves and play on.
 kill -9 "$server"
 wait "$server" 2>/dev/null
 startServer "$port"
-play $(($(movesBy 0) + 1)) $(($(movesBy 1) + 1)) ||
-    fail "no moves after the server's restart: seat 0 $(movesBy 0), seat 1 $(movesBy 1): $(cat "$work/A.err")"
+play $(($(moves 0) + 1)) $(($(moves 1) + 1)) ||
+    fail "no moves after the server's restart: seat 0 $(moves 0), seat 1 $(moves 1): $(cat "$work/A.err")"
 
 # B killed in the middle of the match, and started again with nothing.
 kill -9 "$gameB"
@@ -147,6 +135,6 @@ gameB=""
 sleep 1
 start B
 win=$winB
-moved=$(movesBy 1)
+moved=$(moves 1)
 play 0 $((moved + 1)) || fail "game B started again did not move for its seat: $(cat "$work/B.err")"
-echo "ok: room $room, seat 0 made $(movesBy 0) moves, seat 1 $(movesBy 1), turn $(roomTurn)"
+echo "ok: room $room, seat 0 made $(moves 0) moves, seat 1 $(moves 1)"

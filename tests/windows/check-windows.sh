@@ -8,7 +8,8 @@
 # online transport's probe (tests/windows/transport_probe.cpp) runs under
 # wine against a room server built for this machine (build-server/, as
 # scripts/serve.sh builds it), tests/windows/odd_server.py and openssl's
-# TLS server.
+# TLS server; and the game itself makes a room on that server and a move in
+# it (tests/windows/wine-online.sh).
 #
 #   sh tests/windows/check-windows.sh
 #
@@ -123,5 +124,12 @@ atExit 'WINEPREFIX="$tmp/wine" timeout 20 wineserver -k 2>/dev/null'
 runStep env -u DISPLAY WINEPREFIX="$tmp/wine" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
     timeout 120 wine "$gameBuild/tests/windows/vantrel-transport-probe.exe" "$roomServer" "$oddServer" "$tlsServer" ||
     fail "the online transport under wine (see above)"
+
+echo "== the game online under wine"
+startServer vantrel-server "$tmp/game-server.log" 's|^vantrel-server: listening on http://\(.*\)/$|ws://\1/ws|p' \
+    build-server/vantrel-server --listen 127.0.0.1 --port 0 --data "$tmp/rooms.db"
+runStep env -u DISPLAY WINEPREFIX="$tmp/wine" sh scripts/with-display.sh sh tests/windows/wine-online.sh "$game" \
+    "$serverUrl" "$tmp/rooms.db" "$root/build-windows/check-online-failure.png" ||
+    fail "the game online under wine (see above)"
 
 echo "check-windows: passed ($(du -k "$zip" | cut -f1) kB zip)"
