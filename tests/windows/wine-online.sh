@@ -23,6 +23,11 @@ work=$(tempFolder) || exit 1
 removeOnExit "$work"
 pid=""
 atExit '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null'
+atExit 'timeout 20 wineserver -k 2>/dev/null; timeout 20 wineserver -w 2>/dev/null'
+# A wine server left running in the prefix by a program without a display
+# (the transport's probe) would keep this one from opening a window.
+timeout 20 wineserver -k 2>/dev/null
+timeout 20 wineserver -w 2>/dev/null
 . "$root/scripts/lib/window-shots.sh"
 . "$root/scripts/lib/room-file.sh"
 keepShotOnFailure "$shotFile"
