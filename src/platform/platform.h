@@ -23,3 +23,10 @@ void pauseFrame(int milliseconds);
 // The texture wrap mode for pictures drawn whole, never tiled: GL_CLAMP in
 // OpenGL 1.1, GL_CLAMP_TO_EDGE in WebGL, which has no GL_CLAMP.
 int clampedWrapMode();
+
+// Asks a person for a line of text with the platform's own field, where
+// it has one: in a page the browser's dialog, which brings up a phone's
+// keyboard and takes a pasted link whole. Returns 1 when it asked, with
+// the answer in `out` (cut to `size` - 1 bytes; "" when cancelled); 0 on
+// a desktop, where the game's own field takes the keys instead.
+int askText(const char* question, char* out, int size);

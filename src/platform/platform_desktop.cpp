@@ -20,3 +20,10 @@ int clampedWrapMode()
 {
     return GL_CLAMP;
 }
+
+int askText(const char*, char* out, int size)
+{
+    if (size > 0)
+        out[0] = 0;
+    return 0;
+}

@@ -21,3 +21,17 @@ int clampedWrapMode()
 {
     return GL_CLAMP_TO_EDGE;
 }
+
+int askText(const char* question, char* out, int size)
+{
+    EM_ASM({
+        var answer = null;
+        try {
+            answer = window.prompt(UTF8ToString($0), "");
+        } catch (e) {
+            // a page that may not ask: as cancelled
+        }
+        stringToUTF8(answer === null ? "" : String(answer), $1, $2);
+    }, question, out, size);
+    return 1;
+}

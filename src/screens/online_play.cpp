@@ -244,8 +244,15 @@ static void runChoosing()
                 online.line = noServerLine;
         }
         if (menuButton(JOIN_BUTTON, "Join room", 250)) {
-            online.typing = 1;
             online.line.clear();
+            char answer[JOIN_FIELD_MOST + 1];
+            if (askText("The room's code or link", answer, sizeof answer)) {
+                online.field = answer;
+                if (!online.field.empty())
+                    joinTyped();
+            } else {
+                online.typing = 1;
+            }
         }
     }
     if (online.typing) {

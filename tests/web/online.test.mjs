@@ -1,9 +1,10 @@
 // Online play in the page against a real vantrel-server that serves the
 // page itself (so each page talks to the server it came from): a desktop
 // page makes a room from the menu; the address bar shows the room's link;
-// a phone (by touch) opens that link and is in the room at once, and
-// starts the match; the two play from the keys, the computer on the third
-// seat; the server is killed and started again on its port in the middle
+// a phone (by touch) opens that link and is in the room at once; a tablet
+// (by touch) types the room's code into the browser's dialog; the phone
+// starts the match and the three play from the keys, no seat left to the
+// computer; the server is killed and started again on its port in the middle
 // and both pages play on; the phone's page is reloaded and goes back to
 // its seat by itself. The server's room file tells who moved.
 //   VANTREL_SERVER_PROGRAM   vantrel-server (default: build-web/native's)
@@ -103,25 +104,41 @@ test('a room made in one page, joined by its link on a phone, played through a s
   await b.goto(link);
   assert.equal(await gameStarted(b), 'running');
   await sleep(1500); // joined: the room's lobby
-  await tapAt(b, 320, 320); // "Start"
-  assert.ok(await playUntil([a, b], 2, 2),
+
+  // A tablet is told the code: "Join room" asks with the browser's dialog
+  // (the tablet's keyboard), and the code typed in any case, with a dash.
+  const tablet = await newGamePage(await browser.createBrowserContext(), { device: KnownDevices['iPad Mini'] });
+  const c = tablet.page;
+  const code = link.slice(-9);
+  c.on('dialog', (dialog) => dialog.accept(`${code.slice(0, 4).toLowerCase()}-${code.slice(4)}`));
+  await c.goto(`${url}index.html`);
+  assert.equal(await gameStarted(c), 'running');
+  await tapAt(c, 320, 320); // "Play online"
+  await tapAt(c, 320, 270); // "Join room"
+  assert.ok(await waitFor(() => c.evaluate((room) => location.hash === `#room=${room}`, code), 10000),
+            'the tablet did not join the room by its code');
+  await sleep(1000);
+
+  await tapAt(b, 320, 320); // "Start": no seat is left to the computer
+  assert.ok(await playUntil([a, b, c], 2, 2),
             `the people did not move: seat 0 made ${movesBy(0)} moves, seat 1 ${movesBy(1)}`);
+  assert.ok(movesBy(2) >= 1, 'the tablet\'s seat did not move');
 
   // The server killed and started again on its port, with its rooms.
   running.server.kill('SIGKILL');
   await new Promise((resolve) => running.server.on('exit', resolve));
   running = startServer(port);
   await running.url;
-  assert.ok(await playUntil([a, b], movesBy(0) + 1, movesBy(1) + 1),
+  assert.ok(await playUntil([a, b, c], movesBy(0) + 1, movesBy(1) + 1),
             `after the server's restart: seat 0 made ${movesBy(0)} moves, seat 1 ${movesBy(1)}`);
 
   // The phone's page reloaded: back to its seat by itself.
   await b.reload();
   assert.equal(await gameStarted(b), 'running');
-  assert.ok(await playUntil([a, b], movesBy(0), movesBy(1) + 1),
+  assert.ok(await playUntil([a, b, c], movesBy(0), movesBy(1) + 1),
             `after the reload seat 1 did not move again (${movesBy(1)} moves)`);
   // The browser says so on its console when a connection to the stopped
   // server fails: that is the restart, not a fault.
-  const problems = [...desktop.problems, ...phone.problems].filter((p) => !/WebSocket connection to/.test(p));
+  const problems = [...desktop.problems, ...phone.problems, ...tablet.problems].filter((p) => !/WebSocket connection to/.test(p));
   assert.deepEqual(problems, []);
 });
