@@ -95,6 +95,7 @@ StartArguments readPageArguments(const std::string& pageUrl)
 {
     StartArguments arguments;
     arguments.argumentCount = 2;
+    arguments.fromPage = 1;
     const std::size_t hash = pageUrl.find('#');
     const std::string fragment = hash == std::string::npos ? "" : pageUrl.substr(hash + 1);
     arguments.fresh = fragment == "new";
@@ -112,10 +113,12 @@ StartArguments readPageArguments(const std::string& pageUrl)
 void openStartScreen(const StartArguments& arguments)
 {
     std::fputs(arguments.problems.c_str(), stderr);
-    if (arguments.hasServer) {
+    if (arguments.hasServer)
         chooseOnlineServer(arguments.server);
+    // A server named on the command line is remembered for the next runs;
+    // a page's own server needs no remembering.
+    if (arguments.hasServer && !arguments.fromPage)
         keepServer(arguments.server);
-    }
     int online = 0;
     if (arguments.hasLink) {
         joinOnline(arguments.link);

@@ -34,6 +34,7 @@ struct StartArguments {
     int hasLink = 0;       // a room's link
     JoinTarget link;
     std::string problems;  // lines for stderr, each ending in a newline
+    int fromPage = 0;      // read from a page's address (readPageArguments)
 };
 StartArguments readStartArguments(int argc, const char* const* argv);
 

@@ -72,7 +72,6 @@ static void takeTurn(const RoomState& state)
         p.lap = car.lap;
         p.refuelled = car.refuelled;
         p.lapArmed = 0;
-        p.computerKind = ComputerStandard;
         if (newMatch)
             placeCar(p, car.node);
         placeCards(p, car, k == state.current ? &state.hand : nullptr);

@@ -1,6 +1,5 @@
 #include "screens/online_play.h"
 
-#include "game/input_state.h"
 #include "game/match_state.h"
 #include "game/pointer_input.h"
 #include "game/turn.h"
@@ -8,7 +7,6 @@
 #include "online/page_address.h"
 #include "platform/platform.h"
 #include "render/bitmap_font.h"
-#include "render/draw.h"
 #include "screens/button.h"
 #include "screens/computer_choice.h"
 #include "screens/game_screen.h"
@@ -39,6 +37,7 @@ enum {
 static const ArgbColor WHITE = 0xFFFFFFFF;
 static const char noServerLine[] = "No server yet: join by a room's link, or start the game with --server ws://HOST:PORT";
 static const char unfitStateLine[] = "The server sent a match this game cannot show";
+static const char reconnectingLine[] = "Reconnecting..."; // the font has no ellipsis sign
 
 static void handOff(int, int handSlot, int node)
 {
@@ -122,12 +121,6 @@ int resumeHeldSeat()
     return 1;
 }
 
-void closeOnline()
-{
-    if (online.haveTransport)
-        endSession(online.session);
-}
-
 // In the room, or on the way back into it after a drop.
 static int inRoom(const OnlineSession& s)
 {
@@ -204,23 +197,19 @@ void onlineEscape()
 
 // ---- The screens -----------------------------------------------------
 
-// The line under the buttons: ours first, then the session's, then what
-// it is doing.
+// The line under the buttons (over the board in a match): on the way back
+// into the room after a drop, that; else ours, then the session's (why it
+// failed), then what it is doing.
 static std::string statusLine(const OnlineSession& s)
 {
+    const int connecting = s.phase == SessionConnecting || s.phase == SessionHello;
+    if (s.phase == SessionReconnecting || (connecting && s.inRoom))
+        return reconnectingLine;
     if (!online.line.empty())
         return online.line;
     if (!s.line.empty())
         return s.line;
-    switch (s.phase) {
-    case SessionConnecting:
-    case SessionHello:
-        return "Connecting to " + serverUrl(s.server) + "...";
-    case SessionReconnecting:
-        return "Reconnecting...";
-    default:
-        return "";
-    }
+    return connecting ? "Connecting to " + serverUrl(s.server) + "..." : "";
 }
 
 static void drawTitle(const char* text)
@@ -276,10 +265,13 @@ static std::string seatLine(const OnlineSession& s, int k)
     return "Player " + std::to_string(k + 1) + ": " + who;
 }
 
-static void drawLeaveAsked(float centreX, float y, int now)
+// Draws the question that Escape asked, while it stands; 1 when it did.
+static int drawLeaveAsked(float centreX, float y, int now)
 {
-    if (online.leaveAskedAt != 0 && ticksSince(now, online.leaveAskedAt) < LEAVE_ASK_MS)
-        drawBandedLine("Escape again leaves the room: the computer takes your seat", centreX, y, 255);
+    if (online.leaveAskedAt == 0 || ticksSince(now, online.leaveAskedAt) >= LEAVE_ASK_MS)
+        return 0;
+    drawBandedLine("Escape again leaves the room: the computer takes your seat", centreX, y, 255);
+    return 1;
 }
 
 // The room's link as this device shares it: in a page, the page's own
@@ -320,9 +312,8 @@ static void runLobby()
     }
     if (menuButton(LEAVE_BUTTON, "Leave", 400))
         leaveOnline();
-    drawLeaveAsked(320, 448, clockTicks());
     const std::string line = statusLine(s);
-    if (!line.empty())
+    if (!drawLeaveAsked(320, 448, clockTicks()) && !line.empty())
         drawBandedLine(line.c_str(), 320, 448, 255);
 }
 
@@ -379,9 +370,11 @@ static void runRoomMatch()
     const std::string you = s.seat >= 0 ? "You are Player " + std::to_string(s.seat + 1) : "You are watching";
     drawBandedLine(you.c_str(), 256, 462, 255);
     drawLeaveAsked(256, 230, now);
+    // "Reconnecting..." over the middle of the board; any other line (a
+    // refused move, say) low, out of the way.
     const std::string line = statusLine(s);
     if (!line.empty())
-        drawBandedLine(line.c_str(), 256, 256, 255);
+        drawBandedLine(line.c_str(), 256, line == reconnectingLine ? 256 : 436, 255);
     pauseFrame(10);
     SDL_GL_SwapBuffers();
 }

@@ -74,6 +74,3 @@ void runOnlineFrame();
 int onlineKey(int key, int character);
 // Escape let go while the online screens are up (see above).
 void onlineEscape();
-
-// The game is closing: the connection ends and the seat stays held.
-void closeOnline();

@@ -47,7 +47,7 @@ test('a page closed in the middle of a match opens in it again; #new and a secon
   const second = await newGamePage(browser, { keptMatch: true });
   assert.equal(await loadGame(second.page), 'running');
   assertMenu(await waitForMenu(second.page, 10000));
-  assert.ok(share(await grab(second.page, 150, 328, 340, 18), white) > 0.02, 'no notice that the match is open elsewhere');
+  assert.ok(share(await grab(second.page, 150, 444, 340, 18), white) > 0.02, 'no notice that the match is open elsewhere');
   await second.page.keyboard.press('Enter'); // a match of its own, not kept
   await sleep(1000);
   assert.equal(await kept(second.page), record, "the second tab wrote over the first one's match");
