@@ -233,3 +233,24 @@ export function serveFolder(folder) {
     });
   });
 }
+
+// A room server (`program`, vantrel-server) on 127.0.0.1 with `options`
+// (--port, --web, --data...). Returns { server, url, ended }: the child
+// process, a promise of its URL once it says where it listens (within
+// 10 s), and one of its end.
+export function startRoomServer(program, options) {
+  const server = spawn(program, ['--listen', '127.0.0.1', ...options], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  const url = new Promise((resolve, reject) => {
+    server.stdout.on('data', (chunk) => {
+      output += chunk;
+      const listening = /^vantrel-server: listening on (http:\/\/\S+\/)$/m.exec(output);
+      if (listening) resolve(listening[1]);
+    });
+    server.stderr.on('data', (chunk) => { output += chunk; });
+    server.on('exit', (code) => reject(new Error(`vantrel-server ended (${code}): ${output}`)));
+    server.on('error', reject);
+  });
+  const ended = new Promise((resolve) => server.on('exit', resolve));
+  return { server, url: within(url, 10000, 'vantrel-server listening'), ended };
+}

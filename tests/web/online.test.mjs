@@ -11,12 +11,12 @@
 //   VANTREL_WEB_FOLDER       the page (default: dist/web)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { KnownDevices } from 'puppeteer-core';
-import { clickAt, gameStarted, launchBrowser, newGamePage, sleep, tapAt, waitFor, within } from './browser.mjs';
+import { clickAt, gameStarted, launchBrowser, newGamePage, sleep, startRoomServer, tapAt, waitFor } from './browser.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const serverProgram = process.env.VANTREL_SERVER_PROGRAM || path.join(root, 'build-web/native/vantrel-server');
@@ -24,23 +24,10 @@ const webFolder = process.env.VANTREL_WEB_FOLDER || path.join(root, 'dist/web');
 const work = fs.mkdtempSync(path.join(process.env.TMPDIR || '/tmp', 'online-test-'));
 const roomFile = path.join(work, 'rooms.db');
 
-// vantrel-server on `port` (0: the kernel picks), keeping its rooms in
-// roomFile; resolves to its URL once it says where it listens.
-function startServer(port) {
-  const server = spawn(serverProgram, ['--listen', '127.0.0.1', '--port', String(port), '--web', webFolder,
-                                       '--data', roomFile], { stdio: ['ignore', 'pipe', 'pipe'] });
-  let output = '';
-  const url = new Promise((resolve, reject) => {
-    server.stdout.on('data', (chunk) => {
-      output += chunk;
-      const listening = /^vantrel-server: listening on (http:\/\/\S+\/)$/m.exec(output);
-      if (listening) resolve(listening[1]);
-    });
-    server.stderr.on('data', (chunk) => { output += chunk; });
-    server.on('exit', (code) => reject(new Error(`vantrel-server ended (${code}): ${output}`)));
-  });
-  return { server, url: within(url, 10000, 'vantrel-server listening') };
-}
+// vantrel-server on `port` (0: the kernel picks), serving the page and
+// keeping its rooms in roomFile.
+const startServer = (port) =>
+  startRoomServer(serverProgram, ['--port', String(port), '--web', webFolder, '--data', roomFile]);
 
 // The moves the people of seat `seat` made in the room so far.
 function movesBy(seat) {
@@ -126,7 +113,7 @@ test('a room made in one page, joined by its link on a phone, played through a s
 
   // The server killed and started again on its port, with its rooms.
   running.server.kill('SIGKILL');
-  await new Promise((resolve) => running.server.on('exit', resolve));
+  await running.ended;
   running = startServer(port);
   await running.url;
   assert.ok(await playUntil([a, b, c], movesBy(0) + 1, movesBy(1) + 1),

@@ -7,35 +7,17 @@
 //   VANTREL_TRANSPORT_PROBE  the probe's folder (default: build-web/game/transport-probe)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, waitInPage, within } from './browser.mjs';
+import { launchBrowser, startRoomServer, waitInPage } from './browser.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const serverProgram = process.env.VANTREL_SERVER_PROGRAM || path.join(root, 'build-web/native/vantrel-server');
 const probeFolder = process.env.VANTREL_TRANSPORT_PROBE || path.join(root, 'build-web/game/transport-probe');
 
-// vantrel-server on a port the kernel picks, serving `folder`; its URL
-// once it says where it listens.
-function startServer(folder) {
-  const server = spawn(serverProgram, ['--listen', '127.0.0.1', '--port', '0', '--web', folder],
-                       { stdio: ['ignore', 'pipe', 'pipe'] });
-  let output = '';
-  const url = new Promise((resolve, reject) => {
-    server.stdout.on('data', (chunk) => {
-      output += chunk;
-      const listening = /^vantrel-server: listening on (http:\/\/\S+\/)$/m.exec(output);
-      if (listening) resolve(listening[1]);
-    });
-    server.stderr.on('data', (chunk) => { output += chunk; });
-    server.on('exit', (code) => reject(new Error(`vantrel-server ended (${code}): ${output}`)));
-    server.on('error', reject);
-  });
-  const ended = new Promise((resolve) => server.on('exit', resolve));
-  return { server, url: within(url, 10000, 'vantrel-server listening'), ended };
-}
+// vantrel-server on a port the kernel picks, serving `folder`.
+const startServer = (folder) => startRoomServer(serverProgram, ['--port', '0', '--web', folder]);
 
 let browser, running;
 before(async () => {
