@@ -7,6 +7,7 @@
 #include "audio/sound.h"
 #include "game/match_state.h"
 #include "online/page_address.h"
+#include "screens/online_play.h"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -38,8 +39,9 @@ void runGame(int, char**)
 
 // What the page (packaging/web/index.html) calls between passes of the
 // loop: the fingers, which it takes from the browser before the SDL layer
-// sees them, the keys a phone lacks, the size of the drawing buffer, and
-// the sound on or off (its bar's control; M does the same).
+// sees them, the keys a phone lacks, the size of the drawing buffer, the
+// sound on or off (its bar's control; M does the same), and the network
+// back.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void vantrel_touch(int phase, int finger, int x, int y, int reach)
@@ -58,6 +60,13 @@ EMSCRIPTEN_KEEPALIVE void vantrel_leave_match()
 {
     if (vantrel_in_match())
         handleKey(SDLK_ESCAPE);
+}
+
+// The network is back, or the page is seen again: online play tries a
+// dropped connection again now.
+EMSCRIPTEN_KEEPALIVE void vantrel_network_back()
+{
+    onlineNetworkBack();
 }
 
 EMSCRIPTEN_KEEPALIVE void vantrel_resize(int width, int height)

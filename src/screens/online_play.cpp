@@ -195,6 +195,12 @@ void onlineEscape()
     o.leaveAskedAt = now == 0 ? 1 : now;
 }
 
+void onlineNetworkBack()
+{
+    if (online.open && online.haveTransport)
+        reconnectNow(online.session);
+}
+
 // ---- The screens -----------------------------------------------------
 
 // The line under the buttons (over the board in a match): on the way back

@@ -74,3 +74,7 @@ void runOnlineFrame();
 int onlineKey(int key, int character);
 // Escape let go while the online screens are up (see above).
 void onlineEscape();
+
+// The network is back, or a page is seen again: a dropped connection is
+// tried again now, and one that looks open is checked.
+void onlineNetworkBack();
