@@ -55,5 +55,7 @@ void loadGameTextures();
 // One pass of the main loop: drain the events, then one frame of the
 // screen that the phase (as the events left it) belongs to, then the
 // sounds of what the pass changed in the match, then the running match kept
-// if the pass changed it (app/match_keeping.h).
+// if the pass changed it (app/match_keeping.h). While online play is open
+// its frame stands in for the menu's and the match's (a room's match is
+// the server's to keep), and its sounds follow as a match's do.
 void runLoopPass();
