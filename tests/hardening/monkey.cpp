@@ -34,7 +34,7 @@
 
 namespace {
 
-enum GameScreen { MenuScreen, MatchScreen, ResultsScreen, UnknownScreen };
+enum GameScreen { MenuScreen, MatchScreen, ResultsScreen, UnknownScreen, OnlineScreen };
 
 struct Point {
     int x, y;
@@ -144,13 +144,17 @@ GameScreen classify(const Monkey& m, const WindowShot& shot)
         strip = strip && near(pixelAt(shot, p.x, p.y), clearColour, 6);
     if (strip)
         return MatchScreen;
-    bool top = false;
+    bool border[3];
     for (int b = 0; b < 3; ++b)
-        top = top || near(borderPixel(shot, b), m.calibration.border[b], 10);
+        border[b] = near(borderPixel(shot, b), m.calibration.border[b], 10);
     bool bottom = near(borderPixel(shot, QUIT_BUTTON_INDEX), m.calibration.border[QUIT_BUTTON_INDEX], 10);
-    if (top && bottom)
+    if (!bottom)
+        return UnknownScreen;
+    if (border[0])
         return MenuScreen;
-    return !top && bottom ? ResultsScreen : UnknownScreen;
+    // The online screen (reached by Tab and Enter on "Play online"): its
+    // buttons start a row lower than the menu's, "Back" where "Quit" is.
+    return border[1] || border[2] ? OnlineScreen : ResultsScreen;
 }
 
 int distance(Rgb a, Rgb b)
@@ -231,6 +235,15 @@ std::string randomAction(Monkey& m)
 void runBurst(Monkey& m, GameScreen screen, bool quitLit)
 {
     std::string chain;
+    // Online play needs a server, which this run has none of: Escape (the
+    // field's first, if it is open), one a burst, since Escape on the menu
+    // would end the game.
+    if (screen == OnlineScreen) {
+        xdotool(" key Escape");
+        ++m.bursts;
+        ++m.actions;
+        return;
+    }
     int count = uniform(m, 1, 6);
     double enterChance = screen == MenuScreen ? (quitLit ? 0 : 0.35) : 0.1;
     bool entered = chance(m, enterChance);
@@ -283,7 +296,7 @@ int main(int argc, char** argv)
     long long end = steadyMilliseconds() + 1000LL * std::atoi(argv[2]);
     GameScreen before = MenuScreen; // the last screen told apart for sure
     bool escapedMatch = false;
-    int seen[4] = {0, 0, 0, 0};
+    int seen[5] = {0, 0, 0, 0, 0};
     while (steadyMilliseconds() < end) {
         WindowShot shot = settledShot(m);
         GameScreen screen = classify(m, shot);
@@ -311,8 +324,8 @@ int main(int argc, char** argv)
         xdotool("mouseup 1");
     std::printf("%d bursts, %d actions, %d matches entered, %d Escapes, results screen seen %d times\n",
                 m.bursts, m.actions, m.matchesEntered, m.escapes, m.resultsSeen);
-    std::printf("frames looked at: %d menu, %d match, %d results, %d unclear\n", seen[MenuScreen],
-                seen[MatchScreen], seen[ResultsScreen], seen[UnknownScreen]);
+    std::printf("frames looked at: %d menu, %d match, %d results, %d online, %d unclear\n", seen[MenuScreen],
+                seen[MatchScreen], seen[ResultsScreen], seen[OnlineScreen], seen[UnknownScreen]);
     if (m.matchesEntered == 0) {
         std::printf("the monkey never got into a match\n");
         return 1;
