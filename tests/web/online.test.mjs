@@ -29,16 +29,13 @@ const roomFile = path.join(work, 'rooms.db');
 const startServer = (port) =>
   startRoomServer(serverProgram, ['--port', String(port), '--web', webFolder, '--data', roomFile]);
 
-// The moves the people of seat `seat` made in the room so far.
+// The moves the people of seat `seat` made in the room so far, as the
+// shell tests read them (scripts/lib/room-file.sh).
 function movesBy(seat) {
-  const script = `import sqlite3, sys
-n = 0
-for (e,) in sqlite3.connect(sys.argv[1]).execute("select entry from moves"):
-    f = e.split()
-    n += len(f) == 7 and f[0] == "move" and f[1] == sys.argv[2] and f[6] == "0"
-print(n)`;
+  const read = '. "$0" && movesBy "$1" "$2"';
   try {
-    return Number(execFileSync('python3', ['-c', script, roomFile, String(seat)]).toString());
+    return Number(execFileSync('sh', ['-c', read, path.join(root, 'scripts/lib/room-file.sh'), roomFile,
+                                      String(seat)]).toString());
   } catch {
     return 0;
   }
