@@ -171,8 +171,13 @@ void onEvent(OnlineSession& s, const TransportEvent& e)
     case TransportClosed:
         if (e.code == 4002)
             fail(s, versionLine);
-        else if (e.code == 4001)
+        else if (e.code == 4001) {
+            // Another window of this device (or another device with the
+            // link and the token) took the seat over: it is that one's now,
+            // and the settings that both read stay as they are.
             fail(s, "This seat is being played on another connection now");
+            forgetRoom(s);
+        }
         else
             dropped(s, "The server at " + shownServer(s) + " closed the connection");
         break;
@@ -311,7 +316,8 @@ void leaveRoom(OnlineSession& s)
     if (connected(s))
         sendText(s, leaveMessage());
     closeConnection(s);
-    forgetSeat();
+    if (!s.token.empty())
+        forgetSeat();
     forgetRoom(s);
     s.phase = SessionOffline;
     s.line.clear();

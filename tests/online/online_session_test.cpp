@@ -438,6 +438,24 @@ TEST_F(OnlineSessionSteps, LeavingSaysSoAndForgetsTheSeat)
     EXPECT_EQ(net.urls.size(), 1u);
 }
 
+// Two windows of one device share the kept seat: the one whose seat was
+// resumed elsewhere stops, and leaving it forgets nothing of the other's.
+TEST_F(OnlineSessionSteps, ASeatTakenOverElsewhereIsLeftToIt)
+{
+    joinRoom(s, server, kRoom);
+    enter(1, playing(4, 0));
+    net.drops(4001);
+    runSession(s);
+    EXPECT_EQ(s.phase, SessionFailed);
+    EXPECT_EQ(s.line, "This seat is being played on another connection now");
+    leaveRoom(s);
+    KeptSeat kept;
+    ASSERT_TRUE(keptSeat(kept)) << "the other window's seat was forgotten";
+    EXPECT_EQ(kept.token, kToken);
+    later(60000);
+    EXPECT_EQ(net.urls.size(), 1u) << "the seat is not fought over";
+}
+
 TEST_F(OnlineSessionSteps, GarbageFromTheServerIsALineNotACrash)
 {
     const std::string garbage[] = {

@@ -6,7 +6,9 @@
 // starts the match and the three play from the keys, no seat left to the
 // computer; the server is killed and started again on its port in the middle
 // and both pages play on; the phone's page is reloaded and goes back to
-// its seat by itself. The server's room file tells who moved.
+// its seat by itself; they play to the end, and each page shows the
+// results. Two tabs of one device in one room; a page of another protocol
+// version. The server's room file tells who moved.
 //   VANTREL_SERVER_PROGRAM   vantrel-server (default: build-web/native's)
 //   VANTREL_WEB_FOLDER       the page (default: dist/web)
 import { after, before, test } from 'node:test';
@@ -22,54 +24,102 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const serverProgram = process.env.VANTREL_SERVER_PROGRAM || path.join(root, 'build-web/native/vantrel-server');
 const webFolder = process.env.VANTREL_WEB_FOLDER || path.join(root, 'dist/web');
 const work = fs.mkdtempSync(path.join(process.env.TMPDIR || '/tmp', 'online-test-'));
-const roomFile = path.join(work, 'rooms.db');
+let roomFile; // each test's own
 
 // vantrel-server on `port` (0: the kernel picks), serving the page and
 // keeping its rooms in roomFile.
-const startServer = (port) =>
-  startRoomServer(serverProgram, ['--port', String(port), '--web', webFolder, '--data', roomFile]);
-
-// The moves the people of seat `seat` made in the room so far, as the
-// shell tests read them (scripts/lib/room-file.sh).
-function movesBy(seat) {
-  const read = '. "$0" && movesBy "$1" "$2"';
-  try {
-    return Number(execFileSync('sh', ['-c', read, path.join(root, 'scripts/lib/room-file.sh'), roomFile,
-                                      String(seat)]).toString());
-  } catch {
-    return 0;
-  }
+function startServer(port) {
+  const started = startRoomServer(serverProgram, ['--port', String(port), '--web', webFolder, '--data', roomFile]);
+  servers.push(started.server);
+  return started;
 }
 
+// A test's server, on a room file of its own.
+async function serverOfItsOwn(name) {
+  roomFile = path.join(work, `${name}.db`);
+  running = startServer(0);
+  return running.url;
+}
+
+// The page's WebSockets counted (window.socketsMade) and the game's
+// "Online: ..." lines on its console gathered in `lines`.
+async function watchConnections(page, lines) {
+  page.on('console', (message) => { if (message.text().startsWith('Online: ')) lines.push(message.text().slice(8)); });
+  await page.evaluateOnNewDocument(() => {
+    window.socketsMade = 0;
+    const Socket = window.WebSocket;
+    window.WebSocket = class extends Socket {
+      constructor(...how) { super(...how); window.socketsMade++; }
+    };
+  });
+}
+
+// "Play online", then "Create room"; the room's link from the address bar.
+async function createRoom(page) {
+  await clickAt(page, 320, 320);
+  await clickAt(page, 320, 220);
+  return waitFor(() => page.evaluate(() => (/#room=\w{9}$/.test(location.href) ? location.href : '')), 10000);
+}
+
+// What the room file says, as the shell tests read it
+// (scripts/lib/room-file.sh): `movesBy SEAT`, `roomMatch`.
+function roomFileSays(...question) {
+  const read = '. "$0" && "$@"';
+  try {
+    return execFileSync('sh', ['-c', read, path.join(root, 'scripts/lib/room-file.sh'), ...question.slice(0, 1),
+                               roomFile, ...question.slice(1).map(String)]).toString().trim();
+  } catch {
+    return '';
+  }
+}
+// The moves the people of seat `seat` made in the room's match so far.
+const movesBy = (seat) => Number(roomFileSays('movesBy', seat)) || 0;
+// "1 playing 3": the match's number, its phase, the people seated.
+const roomMatch = () => roomFileSays('roomMatch');
+
 let browser, running;
+const servers = []; // every server a test started, stopped at the end
 before(async () => {
   for (const needed of [serverProgram, path.join(webFolder, 'index.html')])
     assert.ok(fs.existsSync(needed), `${needed} is missing: tests/web/check-web.sh builds it`);
   browser = await launchBrowser();
 });
 after(async () => {
-  if (running && running.server.exitCode === null) running.server.kill('SIGKILL');
+  for (const server of servers)
+    if (server.exitCode === null) server.kill('SIGKILL');
   await browser?.close();
   fs.rmSync(work, { recursive: true, force: true });
 });
 
-// Keys to both pages until seat 0 made `a` moves and seat 1 `b`: the page
-// whose turn it is not ignores them.
+// A move's keys to every page at once: the pages whose turn it is not
+// ignore them.
+const keysToAll = (pages) => Promise.all(pages.map(async (page) => {
+  for (const key of ['Tab', 'Enter', 'Tab', 'Enter']) {
+    await page.keyboard.press(key);
+    await sleep(60);
+  }
+}));
+
+// Keys until seat 0 made `a` moves and seat 1 `b`.
 async function playUntil(pages, a, b) {
   const done = () => movesBy(0) >= a && movesBy(1) >= b;
-  for (let round = 0; round < 80 && !done(); round++)
-    for (const page of pages)
-      for (const key of ['Tab', 'Enter', 'Tab', 'Enter']) {
-        await page.keyboard.press(key);
-        await sleep(60);
-      }
+  for (let round = 0; round < 240 && !done(); round++)
+    await keysToAll(pages);
   return done();
 }
 
-test('a room made in one page, joined by its link on a phone, played through a server restart and a reload',
+// Keys until the room's first match is over (a match is about 90 moves).
+async function playToTheEnd(pages) {
+  const over = () => roomMatch().startsWith('1 over');
+  const until = Date.now() + 240000;
+  while (!over() && Date.now() < until)
+    await keysToAll(pages);
+  return over();
+}
+
+test('a room made in one page, joined by its link on a phone, played to the end through a server restart and a reload',
      async () => {
-  running = startServer(0);
-  const url = await running.url;
+  const url = await serverOfItsOwn('three-devices');
   const port = new URL(url).port;
 
   // Each page its own device: a browser context of its own (its own
@@ -78,9 +128,7 @@ test('a room made in one page, joined by its link on a phone, played through a s
   const a = desktop.page;
   await a.goto(`${url}index.html`);
   assert.equal(await gameStarted(a), 'running');
-  await clickAt(a, 320, 320); // "Play online"
-  await clickAt(a, 320, 220); // "Create room"
-  const link = await waitFor(() => a.evaluate(() => (/#room=\w{9}$/.test(location.href) ? location.href : '')), 10000);
+  const link = await createRoom(a);
   assert.ok(link, 'the address bar does not show the room\'s link');
 
   const phone = await newGamePage(await browser.createBrowserContext(), { device: KnownDevices['Pixel 5'] });
@@ -121,8 +169,77 @@ test('a room made in one page, joined by its link on a phone, played through a s
   assert.equal(await gameStarted(b), 'running');
   assert.ok(await playUntil([a, b, c], movesBy(0), movesBy(1) + 1),
             `after the reload seat 1 did not move again (${movesBy(1)} moves)`);
+
+  // On to the end: every page shows the results. Two leave by "Return to
+  // menu" (their seats freed), the third plays again with the computer in
+  // their seats.
+  assert.ok(await playToTheEnd([a, b, c]), `the match did not end: ${roomMatch()}`);
+  await sleep(1500);
+  await clickAt(a, 320, 420); // "Return to menu"
+  assert.ok(await waitFor(() => roomMatch() === '1 over 2', 5000), `the desktop did not leave: ${roomMatch()}`);
+  await tapAt(b, 320, 420);
+  assert.ok(await waitFor(() => roomMatch() === '1 over 1', 5000), `the phone did not leave: ${roomMatch()}`);
+  await tapAt(c, 320, 370); // "Play again"
+  assert.ok(await waitFor(() => roomMatch() === '2 playing 1', 5000), `the tablet did not play again: ${roomMatch()}`);
   // The browser says so on its console when a connection to the stopped
   // server fails: that is the restart, not a fault.
   const problems = [...desktop.problems, ...phone.problems, ...tablet.problems].filter((p) => !/WebSocket connection to/.test(p));
   assert.deepEqual(problems, []);
+});
+
+test('two tabs of one device: the later takes the seat over, the earlier stops and leaves it be', async () => {
+  const url = await serverOfItsOwn('two-tabs');
+  const device = await browser.createBrowserContext(); // one local storage for both tabs
+  const firstLines = [];
+  const first = await newGamePage(device, { beforeLoad: (page) => watchConnections(page, firstLines) });
+  await first.page.goto(`${url}index.html`);
+  assert.equal(await gameStarted(first.page), 'running');
+  const link = await createRoom(first.page);
+  assert.ok(link, 'no room was made');
+
+  const second = await newGamePage(device);
+  await second.page.goto(link);
+  assert.equal(await gameStarted(second.page), 'running');
+  await sleep(1500); // back in the seat
+  await first.page.bringToFront(); // a hidden tab's game waits until it is seen
+  assert.ok(await waitFor(() => firstLines.includes('This seat is being played on another connection now'), 10000),
+            `the first tab did not say so: ${firstLines.join(' / ')}`);
+  await sleep(2500); // a tab trying to come back would have by now
+  assert.equal(await first.page.evaluate(() => window.socketsMade), 1, 'the first tab fought for the seat');
+  await clickAt(first.page, 320, 420); // "Back": the other tab's seat is not forgotten
+
+  await second.page.bringToFront();
+  await second.page.reload();
+  assert.equal(await gameStarted(second.page), 'running');
+  await sleep(1500);
+  await clickAt(second.page, 320, 320); // "Start", back in its seat
+  assert.ok(await waitFor(() => roomMatch() === '1 playing 1', 5000), `the second tab did not start: ${roomMatch()}`);
+  assert.ok(await playUntil([second.page], 1, 0), 'the second tab did not move for its seat');
+  assert.deepEqual([...first.problems, ...second.problems], []);
+});
+
+test('a page of another protocol version says so and does not try again', async () => {
+  const url = await serverOfItsOwn('stale-page');
+  const lines = [];
+  const stale = await newGamePage(await browser.createBrowserContext(), {
+    beforeLoad: async (page) => {
+      await watchConnections(page, lines);
+      // A page built before this protocol: its hello names another version.
+      await page.evaluateOnNewDocument(() => {
+        const send = WebSocket.prototype.send;
+        WebSocket.prototype.send = function (data) {
+          return send.call(this, typeof data === 'string' ? data.replace(/"protocol":1\b/, '"protocol":0') : data);
+        };
+      });
+    },
+  });
+  await stale.page.goto(`${url}index.html`);
+  assert.equal(await gameStarted(stale.page), 'running');
+  await clickAt(stale.page, 320, 320); // "Play online"
+  await clickAt(stale.page, 320, 220); // "Create room"
+  assert.ok(await waitFor(() => lines.includes('This game and the server are different versions'), 10000),
+            `no version sentence: ${lines.join(' / ')}`);
+  await sleep(2500); // a page trying again would have by now
+  assert.equal(await stale.page.evaluate(() => window.socketsMade), 1, 'the page tried again');
+  assert.deepEqual(stale.problems, []);
 });
