@@ -24,9 +24,16 @@ void pauseFrame(int milliseconds);
 // OpenGL 1.1, GL_CLAMP_TO_EDGE in WebGL, which has no GL_CLAMP.
 int clampedWrapMode();
 
-// Asks a person for a line of text with the platform's own field, where
-// it has one: in a page the browser's dialog, which brings up a phone's
-// keyboard and takes a pasted link whole. Returns 1 when it asked, with
-// the answer in `out` (cut to `size` - 1 bytes; "" when cancelled); 0 on
-// a desktop, where the game's own field takes the keys instead.
-int askText(const char* question, char* out, int size);
+// A line of text asked of a person in the platform's own field, where it
+// has one: in a page a text field over the canvas, which brings up a
+// phone's keyboard and takes a pasted link whole. The field never waits:
+//   openTextField   shows it with `question`; 1 when the platform has one,
+//                   0 on a desktop, where the game's own field takes the keys
+//   takeTextField   once a frame while it is open: 0 while the person is
+//                   still typing; 1 when they gave the text (in `out`, cut
+//                   to `size` - 1 bytes); -1 when they cancelled it, or
+//                   nothing is open; the field is closed after 1 or -1
+//   closeTextField  takes it away unanswered (the screen was left)
+int openTextField(const char* question);
+int takeTextField(char* out, int size);
+void closeTextField();

@@ -21,9 +21,16 @@ int clampedWrapMode()
     return GL_CLAMP;
 }
 
-int askText(const char*, char* out, int size)
+int openTextField(const char*)
+{
+    return 0;
+}
+
+int takeTextField(char* out, int size)
 {
     if (size > 0)
         out[0] = 0;
-    return 0;
+    return -1;
 }
+
+void closeTextField() {}

@@ -22,16 +22,36 @@ int clampedWrapMode()
     return GL_CLAMP_TO_EDGE;
 }
 
-int askText(const char* question, char* out, int size)
+// The page's field (index.html): vantrelPage.field says "typing", "given"
+// or "cancelled", and holds the text given.
+int openTextField(const char* question)
+{
+    return EM_ASM_INT({
+        if (typeof window.vantrelOpenField !== "function")
+            return 0;
+        window.vantrelOpenField(UTF8ToString($0));
+        return 1;
+    }, question);
+}
+
+int takeTextField(char* out, int size)
+{
+    return EM_ASM_INT({
+        var field = window.vantrelPage && window.vantrelPage.field;
+        if (field && field.state === "typing")
+            return 0;
+        var given = field && field.state === "given";
+        stringToUTF8(given ? field.text : "", $0, $1);
+        if (field)
+            field.state = "closed";
+        return given ? 1 : -1;
+    }, out, size);
+}
+
+void closeTextField()
 {
     EM_ASM({
-        var answer = null;
-        try {
-            answer = window.prompt(UTF8ToString($0), "");
-        } catch (e) {
-            // a page that may not ask: as cancelled
-        }
-        stringToUTF8(answer === null ? "" : String(answer), $1, $2);
-    }, question, out, size);
-    return 1;
+        if (typeof window.vantrelCloseField === "function")
+            window.vantrelCloseField();
+    });
 }

@@ -44,6 +44,14 @@ static void handOff(int, int handSlot, int node)
     sendMove(online.session, handSlot, node);
 }
 
+// The platform's text field taken away unanswered, if it is open.
+static void stopAsking()
+{
+    if (online.asking)
+        closeTextField();
+    online.asking = 0;
+}
+
 static void openScreens()
 {
     OnlinePlay& o = online;
@@ -53,6 +61,7 @@ static void openScreens()
         o.haveTransport = 1;
     }
     o.open = 1;
+    stopAsking();
     o.typing = 0;
     o.field.clear();
     o.line.clear();
@@ -65,6 +74,7 @@ static void openScreens()
 // Back to the menu; the room (if any) is left first by the caller.
 static void closeScreens()
 {
+    stopAsking();
     online.open = 0;
     online.typing = 0;
     handOffMove = nullptr;
@@ -176,7 +186,8 @@ int onlineKey(int key, int character)
 void onlineEscape()
 {
     OnlinePlay& o = online;
-    if (o.typing) {
+    if (o.typing || o.asking) {
+        stopAsking();
         o.typing = 0;
         o.field.clear();
         return;
@@ -230,8 +241,19 @@ static void runChoosing()
     drawTitle("Play online");
     uiBegin();
     const int busy = s.phase == SessionConnecting || s.phase == SessionHello || s.phase == SessionReconnecting;
+    if (online.asking) {
+        char answer[JOIN_FIELD_MOST + 1];
+        const int given = takeTextField(answer, sizeof answer);
+        if (given != 0)
+            online.asking = 0;
+        if (given > 0 && answer[0] != 0) {
+            online.field = answer;
+            joinTyped();
+        }
+    }
     if (!busy) {
         if (menuButton(CREATE_BUTTON, "Create room", 200)) {
+            stopAsking();
             online.line.clear();
             if (online.haveServer)
                 createRoom(s, online.server, chosenComputerKind() == ComputerStrong ? "strong" : "standard");
@@ -240,14 +262,10 @@ static void runChoosing()
         }
         if (menuButton(JOIN_BUTTON, "Join room", 250)) {
             online.line.clear();
-            char answer[JOIN_FIELD_MOST + 1];
-            if (askText("The room's code or link", answer, sizeof answer)) {
-                online.field = answer;
-                if (!online.field.empty())
-                    joinTyped();
-            } else {
+            if (openTextField("The room's code or link"))
+                online.asking = 1;
+            else
                 online.typing = 1;
-            }
         }
     }
     if (online.typing) {
@@ -401,6 +419,8 @@ void runOnlineFrame()
     runSession(s);
     logLine(s);
     followAddressBar(s);
+    if (inRoom(s))
+        stopAsking(); // in a room by a link meanwhile
     const int room = inRoom(s) && s.haveState;
     if (room && s.state.phase != "lobby") {
         if (!mirrorRoomState(s.state, s.seat, myTurn(s)))

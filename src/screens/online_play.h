@@ -40,7 +40,8 @@ struct OnlinePlay {
     int open = 0;           // runOnlineFrame() is the frame
     OnlineSession session;
     int haveTransport = 0;  // session.transport is made (once, on first use)
-    int typing = 0;         // the join field is open and has the keys
+    int typing = 0;         // the game's join field is open and has the keys
+    int asking = 0;         // the platform's text field is open instead
     std::string field;      // what is typed in it
     std::string line;       // a line of the screen's own (a refused code)
     int haveServer = 0;     // where rooms are made: --server, a link, or the last one

@@ -2,7 +2,7 @@
 // page itself (so each page talks to the server it came from): a desktop
 // page makes a room from the menu; the address bar shows the room's link;
 // a phone (by touch) opens that link and is in the room at once; a tablet
-// (by touch) types the room's code into the browser's dialog; the phone
+// (by touch) types the room's code into the page's text field; the phone
 // starts the match and the three play from the keys, no seat left to the
 // computer; the server is killed and started again on its port in the middle
 // and both pages play on; the phone's page is reloaded and goes back to
@@ -137,16 +137,19 @@ test('a room made in one page, joined by its link on a phone, played to the end 
   assert.equal(await gameStarted(b), 'running');
   await sleep(1500); // joined: the room's lobby
 
-  // A tablet is told the code: "Join room" asks with the browser's dialog
-  // (the tablet's keyboard), and the code typed in any case, with a dash.
+  // A tablet is told the code: "Join room" opens the page's text field
+  // (the tablet's keyboard), and the code is typed in any case, with a dash.
   const tablet = await newGamePage(await browser.createBrowserContext(), { device: KnownDevices['iPad Mini'] });
   const c = tablet.page;
   const code = link.slice(-9);
-  c.on('dialog', (dialog) => dialog.accept(`${code.slice(0, 4).toLowerCase()}-${code.slice(4)}`));
   await c.goto(`${url}index.html`);
   assert.equal(await gameStarted(c), 'running');
   await tapAt(c, 320, 320); // "Play online"
   await tapAt(c, 320, 270); // "Join room"
+  await c.waitForSelector('#field-text', { visible: true, timeout: 5000 });
+  await c.tap('#field-text');
+  await c.keyboard.type(`${code.slice(0, 4).toLowerCase()}-${code.slice(4)}`);
+  await c.keyboard.press('Enter');
   assert.ok(await waitFor(() => c.evaluate((room) => location.hash === `#room=${room}`, code), 10000),
             'the tablet did not join the room by its code');
   await sleep(1000);
