@@ -30,3 +30,10 @@ int clampedWrapMode();
 // the answer in `out` (cut to `size` - 1 bytes; "" when cancelled); 0 on
 // a desktop, where the game's own field takes the keys instead.
 int askText(const char* question, char* out, int size);
+
+// Where a frame's drawing begins (1) and ends (0), so that the game's own
+// work in a pass of its loop can be told from the drawing's. In a page it
+// tells the page's Module.vantrelDrawing(drawing), when the page has one
+// (the frame measures of bench/web-strong-frames.sh set it); on a desktop
+// it does nothing.
+void markFrameDrawing(int drawing);
