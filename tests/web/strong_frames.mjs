@@ -28,19 +28,24 @@ async function playAgainst(browser, strong) {
   if (strong) await clickAt(page, 320, 370); // "Computer: standard" becomes "Computer: strong"
   await page.evaluate(() => {
     // [start, whole pass ms, pass less its drawing ms] of every pass of the
-    // game's loop
+    // game's loop. Within a pass the times go into a typed array: nothing
+    // the measure allocates there may start a collection of the page's
+    // garbage (the GL emulation's, mostly) that it would then count as the
+    // game's own work.
     window.frameWork = [];
-    let entered = 0, drawingFrom = 0, drawn = 0;
+    const t = new Float64Array(3); // the pass's start, the drawing's start, drawn so far
     const post = Module.postMainLoop;
-    Module.preMainLoop = () => { entered = performance.now(); drawn = 0; };
+    Module.preMainLoop = () => {
+      t[0] = performance.now();
+      t[2] = 0;
+    };
     Module.vantrelDrawing = (drawing) => {
-      const now = performance.now();
-      if (drawing) drawingFrom = now;
-      else drawn += now - drawingFrom;
+      if (drawing) t[1] = performance.now();
+      else t[2] += performance.now() - t[1];
     };
     Module.postMainLoop = () => {
-      const whole = performance.now() - entered;
-      window.frameWork.push([entered, whole, whole - drawn]);
+      const whole = performance.now() - t[0];
+      window.frameWork.push([t[0], whole, whole - t[2]]);
       if (post) post();
     };
   });
