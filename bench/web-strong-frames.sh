@@ -1,12 +1,14 @@
 #!/bin/sh
-# The game's own work per frame in the web page while the computer plays,
-# in headless chromium with the CPU throttled 4 times (a middling phone):
-# a single-player match against two strong computers, then one against two
+# The game's work per frame in the web page while the computer plays, in
+# headless chromium with the CPU throttled 4 times (a middling phone): a
+# single-player match against two strong computers, then one against two
 # standard ones, player 1 moving by the keys whenever its turn comes; for
-# the frames of the computers' turns, the median, 99th percentile and
-# worst time of one pass of the game's loop (the browser's drawing after
-# it is not counted), and how many took over 20 ms
-# (tests/web/strong_frames.mjs). Builds dist/web first
+# the frames of the computers' turns, side by side for the two computers,
+# the median, 99th percentile and worst time, and how many took over
+# 20 ms, of one pass of the game's loop (the browser's drawing after it is
+# not counted) and of the same pass less the match screen's drawing calls
+# (which the game marks: platform.h, markFrameDrawing), the game's own
+# work (tests/web/strong_frames.mjs). Builds dist/web first
 # (scripts/build-web.sh), serves it with python's http.server and needs
 # tests/web's packages (check-web.sh installs them).
 # VANTREL_THROTTLE sets the CPU slow-down (default 4), VANTREL_TURNS the

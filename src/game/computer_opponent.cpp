@@ -109,7 +109,22 @@ static int computerIsToMove()
     return players[match.currentPlayer].isComputer && match.passCount == 0;
 }
 
-MoveMade runComputerTurn(int now)
+// A strong seat's thinking in one frame: on to its share of the play-outs
+// by `elapsed` (elapsed / 200 of them during the wait, all after it), at
+// most `budget` more. Returns the play-outs the decision still needs.
+static int thinkStrongShare(const StrongView& view, int elapsed, int budget)
+{
+    int share = 0;
+    if (elapsed > COMPUTER_CHOICE_DELAY)
+        share = STRONG_PLAYOUTS;
+    else if (elapsed > 0)
+        share = STRONG_PLAYOUTS * elapsed / COMPUTER_CHOICE_DELAY;
+    const int done = strongPlayoutsDone(view);
+    const int most = budget < STRONG_PLAYOUTS - done ? done + budget : STRONG_PLAYOUTS;
+    return thinkStrong(view, share < most ? share : most);
+}
+
+MoveMade runComputerTurn(int now, int thinkingBudget)
 {
     if (!computerIsToMove())
         return noMove();
@@ -117,18 +132,20 @@ MoveMade runComputerTurn(int now)
     const int strong = players[match.currentPlayer].computerKind == ComputerStrong;
     const int choosing = match.selectedHandSlot == -1 && match.phase == PickCard;
 
-    // The strong computer thinks while it waits: by each frame its share
-    // of the play-outs, so that no frame does them all.
-    if (strong && choosing && elapsed <= COMPUTER_CHOICE_DELAY && elapsed > 0)
-        thinkStrong(viewOfLiveMatch(), STRONG_PLAYOUTS * elapsed / COMPUTER_CHOICE_DELAY);
-
-    if (strong && choosing && elapsed > COMPUTER_CHOICE_DELAY) {
-        const StrongMove chosen = decideStrong(viewOfLiveMatch());
-        if (chosen.handSlot == -1)
-            return noMove();
-        match.selectedHandSlot = chosen.handSlot;
-        match.phase = PickDestination; // shown, but not restamped
-        match.cursorNode = chosen.node;
+    // The strong computer thinks while it waits, and after it while it
+    // must: a share of the play-outs in each frame, so that no frame does
+    // them all. It chooses once they are all done.
+    if (strong && choosing) {
+        const StrongView view = viewOfLiveMatch();
+        const int left = thinkStrongShare(view, elapsed, thinkingBudget);
+        if (elapsed > COMPUTER_CHOICE_DELAY && left == 0) {
+            const StrongMove chosen = decideStrong(view);
+            if (chosen.handSlot == -1)
+                return noMove();
+            match.selectedHandSlot = chosen.handSlot;
+            match.phase = PickDestination; // shown, but not restamped
+            match.cursorNode = chosen.node;
+        }
     } else if (elapsed > COMPUTER_CHOICE_DELAY && choosing) {
         MoveCandidate candidates[MAX_MOVE_CANDIDATES];
         int count = buildMoveCandidates(candidates);

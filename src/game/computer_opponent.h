@@ -15,11 +15,34 @@
 //
 // Both can fall in one frame when a pass left an old phaseStartTime.
 //
-// A seat whose computerKind is ComputerStrong chooses at the same moments
-// by strong_computer.h instead of the draw (and never draws): while
-// elapsed <= 200 each frame thinks its share of the play-outs (elapsed /
-// 200 of them done), and the choice finishes what is left.
+// A seat whose computerKind is ComputerStrong chooses by strong_computer.h
+// instead of the draw (and never draws), at the same moments or later: it
+// thinks over the frames of its turn, never more than
+// STRONG_FRAME_PLAYOUTS play-outs in one frame, and chooses only once its
+// thinking is done:
+//
+//   0 < elapsed <= 200         think on until elapsed / 200 of the
+//                              play-outs are done
+//   elapsed  > 200, no choice  think on until all are done; in the frame
+//                              that finishes them (or finds them done),
+//                              the choice: PickDestination
+//   elapsed  > 500, chosen     playMove to the chosen node
+//
+// At 30 frames a second or more each frame's share is within the cap,
+// the thinking is done by 200 ms and the choice falls in the first frame
+// past it, as the standard computer's. Slower frames, or a first frame late
+// after a pass, leave play-outs for after 200 ms: the choice waits for the
+// frames that do them (a frame's cap each) and, past 500 ms, the move is
+// made in the choice's frame. Where the thinking is cut changes nothing
+// of the choice.
 enum { COMPUTER_CHOICE_DELAY = 200, COMPUTER_MOVE_DELAY = 500 };
+
+// The most play-outs of a strong seat in one frame: a few ms of a
+// middling phone's work in the page (the longest decisions, 720
+// play-outs, take about 9 ms of a page's work, four times that on such a
+// phone: some 6 ms for 120; most take two thirds of that), and a frame's
+// share of the 200 ms wait at 30 frames a second (720 x 33.3 / 200).
+enum { STRONG_FRAME_PLAYOUTS = 120 };
 
 struct MoveCandidate {
     int handSlot; // 0..2
@@ -46,11 +69,16 @@ int buildMoveCandidates(MoveCandidate* out);
 int chooseCandidate(const MoveCandidate* candidates, int count, int draw);
 
 // Once per match frame, last of the rule steps; `now` is the frame's time.
-// Returns the move if it made one (seat -1 otherwise).
-MoveMade runComputerTurn(int now);
+// Returns the move if it made one (seat -1 otherwise). `thinkingBudget`
+// is the most play-outs a strong seat may think in this call: a frame's
+// cap, or STRONG_PLAYOUTS when the move cannot wait for more frames (the
+// room server's turn timer moving for a person whose time is up).
+MoveMade runComputerTurn(int now, int thinkingBudget = STRONG_FRAME_PLAYOUTS);
 
 // When the computer is waiting out one of its delays in this turn: returns
 // 1 and sets `dueAfter` to the time that the frame time must pass for its
 // next step. Returns 0 on a person's turn, before the turn is evaluated
 // or after a pass (passCount not 0), when nothing waits on the clock.
+// A strong seat still thinking past COMPUTER_CHOICE_DELAY has its time
+// passed already: its next step is the next frame.
 int computerStepDueAfter(int& dueAfter);

@@ -390,7 +390,7 @@ void adoptStrongThinking(const StrongThinking& t)
 
 long long strongPlayoutsPlayed() { return playoutsPlayed; }
 
-void thinkStrong(const StrongView& view, int playouts) { thinkStrong(gameThinking, view, playouts); }
+int thinkStrong(const StrongView& view, int playouts) { return thinkStrong(gameThinking, view, playouts); }
 
 void forgetStrongThinking() { gameThinking.started = 0; }
 

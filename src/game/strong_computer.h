@@ -63,10 +63,10 @@ StrongMove decideStrong(const StrongView& view);
 
 // The same decision spread over several calls: thinkStrong works on the
 // view's decision until `playouts` of its play-outs are done (at most
-// STRONG_PLAYOUTS); a later call with another view starts that one's
-// afresh. decideStrong then only finishes what is left. Where the work
-// is cut changes nothing in the result.
-void thinkStrong(const StrongView& view, int playouts);
+// STRONG_PLAYOUTS) and returns how many it still needs; a later call with
+// another view starts that one's afresh. decideStrong then only finishes
+// what is left. Where the work is cut changes nothing in the result.
+int thinkStrong(const StrongView& view, int playouts);
 
 // Drops the work kept on the last view (the next call starts afresh).
 void forgetStrongThinking();

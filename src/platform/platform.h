@@ -37,3 +37,10 @@ int clampedWrapMode();
 int openTextField(const char* question);
 int takeTextField(char* out, int size);
 void closeTextField();
+
+// Where a frame's drawing begins (1) and ends (0), so that the game's own
+// work in a pass of its loop can be told from the drawing's. In a page it
+// tells the page's Module.vantrelDrawing(drawing), when the page has one
+// (the frame measures of bench/web-strong-frames.sh set it); on a desktop
+// it does nothing.
+void markFrameDrawing(int drawing);

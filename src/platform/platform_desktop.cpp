@@ -16,6 +16,11 @@ void quitGame()
     std::exit(0);
 }
 
+void markFrameDrawing(int)
+{
+    // Only a page's measures ask where the drawing is.
+}
+
 int clampedWrapMode()
 {
     return GL_CLAMP;

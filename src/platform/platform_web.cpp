@@ -17,6 +17,14 @@ void quitGame()
     emscripten_force_exit(0);
 }
 
+void markFrameDrawing(int drawing)
+{
+    EM_ASM({
+        if (Module.vantrelDrawing)
+            Module.vantrelDrawing($0);
+    }, drawing);
+}
+
 int clampedWrapMode()
 {
     return GL_CLAMP_TO_EDGE;

@@ -193,17 +193,20 @@ static void drawMessage(int now)
 // The board and the card column, before the rule steps.
 static void drawBoardAndColumn(int now)
 {
+    markFrameDrawing(1);
     glClearColor(0.1f, 0.1f, 0.2f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawSprite(boardTexture, 256, 256, 512, 512, WHITE);
 
     float s = slideFactor(ticksSince(now, match.phaseStartTime), players[match.currentPlayer].isComputer, match.phase);
     drawCardColumn(s);
+    markFrameDrawing(0);
 }
 
 // Everything over the board, after the rule steps.
 static void drawOverBoard(int now, const char* label, const char* prompt)
 {
+    markFrameDrawing(1);
     drawCars();
     drawMarks(now);
     drawSmoke();
@@ -214,6 +217,7 @@ static void drawOverBoard(int now, const char* label, const char* prompt)
     // A finger needs no drawn pointer: it is where the player looks.
     if (!players[match.currentPlayer].isComputer && !input.fingerReach)
         drawRotatedSprite(arrowTexture, input.mouseX - 24, input.mouseY + 24, 64, 64, WHITE, 45);
+    markFrameDrawing(0);
 }
 
 void drawMatchFrame(int now)

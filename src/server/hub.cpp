@@ -306,9 +306,11 @@ static void advanceRoom(Hub& h, Room& room, int now)
         const bool late = h.limits.turnSeconds > 0 && room.phase == RoomPlaying && !players[seat].isComputer &&
                           h.time - room.turnStarted >= h.limits.turnSeconds * 1000LL;
         if (late && match.phase == PickCard && match.turnEvaluated && match.passCount == 0) {
-            // The seat's time is up: the computer moves for it this once.
+            // The seat's time is up: the computer moves for it this once,
+            // now (the room's strong computer thinking the whole decision).
             players[seat].isComputer = 1;
-            const MoveMade move = runComputerTurn(ticksAfter(match.phaseStartTime, COMPUTER_MOVE_DELAY + 1));
+            const MoveMade move =
+                runComputerTurn(ticksAfter(match.phaseStartTime, COMPUTER_MOVE_DELAY + 1), STRONG_PLAYOUTS);
             players[seat].isComputer = 0;
             if (move.seat != -1) {
                 room.record.push_back(RecordEntry{ move.seat, 0, move.handSlot, move.value, move.from, move.to,

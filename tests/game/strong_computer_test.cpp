@@ -109,8 +109,11 @@ TEST(StrongComputer, ChoosesListedMovesWithoutDrawing)
             const MersenneState generator = deckRng.saveState();
 
             players[match.currentPlayer].computerKind = ComputerStrong;
-            setManualClock(ticksAfter(match.phaseStartTime, COMPUTER_CHOICE_DELAY + 1));
-            runComputerTurn(clockTicks());
+            // The frames past the wait until the thinking is done.
+            for (int after = COMPUTER_CHOICE_DELAY + 1; after < COMPUTER_MOVE_DELAY && match.phase == PickCard; after += 10) {
+                setManualClock(ticksAfter(match.phaseStartTime, after));
+                runComputerTurn(clockTicks());
+            }
             ASSERT_EQ(match.phase, PickDestination);
             bool listed = false;
             for (int k = 0; k < count; k++)
@@ -144,6 +147,61 @@ TEST(StrongComputer, ThinkingInSlicesDecidesTheSame)
     }
 }
 
+// A strong seat's turn frame by frame, at a steady cadence from its
+// stamp: no frame thinks more than STRONG_FRAME_PLAYOUTS; the choice falls
+// in the first frame past 200 ms once the thinking is done, which frames
+// of 30 a second or more finish within the wait and slower ones after it
+// (a frame's cap each: 6 frames for a decision of 601 to 720 play-outs);
+// the move falls in the first frame past 500 ms that has the choice; and
+// it is the move decideStrong makes in one go.
+TEST(StrongComputer, EachFrameThinksItsCapAndTheChoiceWaitsForTheThinking)
+{
+    const struct {
+        int first, step;      // frames at stamp + first, + first + step...
+        int choiceAt, moveAt; // ms after the stamp
+    } cadences[] = {
+        { 10, 10, 210, 510 },     // 100 frames a second: a share of 36 a frame
+        { 16, 16, 208, 512 },     // 60: 57 or 58
+        { 33, 33, 231, 528 },     // 30: 118 or 119
+        { 50, 50, 300, 550 },     // 20, as a page drawing in software: the cap from the first frame
+        { 5000, 10, 5050, 5050 }, // the first frame long after the stamp, as after a pass
+    };
+    for (const auto& c : cadences) {
+        playInto(41, 12);
+        ASSERT_NE(match.phase, GameOver);
+        const int seat = match.currentPlayer;
+        players[seat].computerKind = ComputerStrong;
+        forgetStrongThinking();
+        int wins[MAX_MOVE_CANDIDATES];
+        ASSERT_GE(strongMoveWins(viewOfLiveMatch(), wins), 2); // a decision with play-outs
+        const StrongMove decided = decideStrong(viewOfLiveMatch());
+        forgetStrongThinking(); // the frames think afresh
+
+        const int stamp = match.phaseStartTime;
+        int choiceAt = -1, moveAt = -1;
+        MoveMade made = noMove();
+        for (int after = c.first; moveAt == -1 && after < 10000; after += c.step) {
+            const int now = ticksAfter(stamp, after);
+            setManualClock(now);
+            const long long before = strongPlayoutsPlayed();
+            const FrameEvents events = runRuleSteps(now);
+            EXPECT_LE(strongPlayoutsPlayed() - before, STRONG_FRAME_PLAYOUTS) << "cadence " << c.step << ", " << after << " ms";
+            if (choiceAt == -1 && (match.phase == PickDestination || events.move.seat != -1))
+                choiceAt = after;
+            if (events.move.seat != -1) {
+                moveAt = after;
+                made = events.move;
+            }
+        }
+        EXPECT_EQ(choiceAt, c.choiceAt) << "cadence " << c.step;
+        EXPECT_EQ(moveAt, c.moveAt) << "cadence " << c.step;
+        EXPECT_EQ(made.seat, seat) << "cadence " << c.step;
+        EXPECT_EQ(made.handSlot, decided.handSlot) << "cadence " << c.step;
+        EXPECT_EQ(made.to, decided.node) << "cadence " << c.step;
+        players[seat].computerKind = ComputerStandard;
+    }
+}
+
 static std::string playTrace(int strongSeats, int jumpClock)
 {
     deckRng.seed(5489);
@@ -159,7 +217,8 @@ static std::string playTrace(int strongSeats, int jumpClock)
 }
 
 // The same matches move for move, whether the frames come every 10 ms
-// (thinking spread over the wait) or jump to the choice (all at once).
+// (thinking spread over the wait) or jump to the choice (thinking in the
+// frames after it, a frame's cap each).
 TEST(StrongComputer, MatchesReplayMoveForMove)
 {
     const std::string first = playTrace(0b101, 1);

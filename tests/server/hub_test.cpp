@@ -280,22 +280,26 @@ TEST(Hub, WithNobodyConnectedTheMatchWaits)
     EXPECT_FALSE(after.seats[0].computer);
 }
 
+// The room's computer moves for the person at once, the strong one too
+// (its whole decision in that tick: no frames follow to think in).
 TEST(Hub, TheTurnTimerMovesForASlowPerson)
 {
-    HubLimits limits;
-    limits.turnSeconds = 5;
-    HubHarness t(limits);
-    Table table = seatPeople(t, 3);
-    t.say(table.people[0], startMessage());
-    RoomState s = t.lastState(table.people[0]);
-    ASSERT_EQ(s.current, 0);
-    t.wait(4900);
-    EXPECT_TRUE(t.lastState(table.people[0]).room.empty()); // nothing yet
-    t.wait(200);
-    s = t.lastState(table.people[0]);
-    EXPECT_EQ(s.turn, 1);
-    EXPECT_EQ(s.last.seat, 0);
-    EXPECT_FALSE(s.seats[0].computer); // still the person's seat
+    for (const char* computer : { "standard", "strong" }) {
+        HubLimits limits;
+        limits.turnSeconds = 5;
+        HubHarness t(limits);
+        Table table = seatPeople(t, 3, computer);
+        t.say(table.people[0], startMessage());
+        RoomState s = t.lastState(table.people[0]);
+        ASSERT_EQ(s.current, 0) << computer;
+        t.wait(4900);
+        EXPECT_TRUE(t.lastState(table.people[0]).room.empty()) << computer; // nothing yet
+        t.wait(200);
+        s = t.lastState(table.people[0]);
+        EXPECT_EQ(s.turn, 1) << computer;
+        EXPECT_EQ(s.last.seat, 0) << computer;
+        EXPECT_FALSE(s.seats[0].computer) << computer; // still the person's seat
+    }
 }
 
 TEST(Hub, LimitsPerAddressAndConnection)
