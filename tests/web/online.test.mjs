@@ -15,6 +15,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { KnownDevices } from 'puppeteer-core';
@@ -28,17 +29,57 @@ let roomFile; // each test's own
 
 // vantrel-server on `port` (0: the kernel picks), serving the page and
 // keeping its rooms in roomFile.
-function startServer(port) {
-  const started = startRoomServer(serverProgram, ['--port', String(port), '--web', webFolder, '--data', roomFile]);
+function startServer(port, more = []) {
+  const started = startRoomServer(serverProgram, ['--port', String(port), '--web', webFolder, '--data', roomFile, ...more]);
   servers.push(started.server);
   return started;
 }
 
 // A test's server, on a room file of its own.
-async function serverOfItsOwn(name) {
+async function serverOfItsOwn(name, more = []) {
   roomFile = path.join(work, `${name}.db`);
-  running = startServer(0);
+  running = startServer(0, more);
   return running.url;
+}
+
+// A phone's network between a page and the server on `port`: a relay on a
+// port the kernel picks. Asleep, it passes nothing either way and closes
+// nothing (the server's end may go, the page hears nothing of it); woken,
+// the connections of before are cut, as a phone finds them after a night.
+async function startRelay(port) {
+  const pairs = new Set();
+  let asleep = false;
+  const relay = net.createServer((page) => {
+    const server = net.connect(port, '127.0.0.1');
+    const pair = { page, server, dead: false };
+    pairs.add(pair);
+    page.on('data', (data) => { if (!asleep && !pair.dead) server.write(data); });
+    server.on('data', (data) => { if (!asleep && !pair.dead) page.write(data); });
+    const end = () => {
+      if (asleep) { pair.dead = true; server.destroy(); return; } // the page's end stays open
+      page.destroy();
+      server.destroy();
+      pairs.delete(pair);
+    };
+    for (const socket of [page, server]) {
+      socket.on('close', end);
+      socket.on('error', end);
+    }
+  });
+  await new Promise((resolve) => relay.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${relay.address().port}/`,
+    sleep() { asleep = true; },
+    wake() {
+      asleep = false;
+      for (const pair of pairs) {
+        pair.page.destroy();
+        pair.server.destroy();
+      }
+      pairs.clear();
+    },
+    close() { relay.close(); for (const pair of pairs) pair.page.destroy(); },
+  };
 }
 
 // The page's WebSockets counted (window.socketsMade) and the game's
@@ -96,7 +137,7 @@ after(async () => {
 const keysToAll = (pages) => Promise.all(pages.map(async (page) => {
   for (const key of ['Tab', 'Enter', 'Tab', 'Enter']) {
     await page.keyboard.press(key);
-    await sleep(60);
+    await sleep(30);
   }
 }));
 
@@ -245,4 +286,46 @@ test('a page of another protocol version says so and does not try again', async 
   await sleep(2500); // a page trying again would have by now
   assert.equal(await stale.page.evaluate(() => window.socketsMade), 1, 'the page tried again');
   assert.deepEqual(stale.problems, []);
+});
+
+test('a phone asleep: its seat is played for it meanwhile, and woken it is back in its seat', async () => {
+  // A server that notices a silent connection within seconds, not minutes.
+  const url = await serverOfItsOwn('asleep', ['--idle-seconds', '3', '--away-seconds', '1']);
+  const relay = await startRelay(new URL(url).port);
+  try {
+    const desktop = await newGamePage(await browser.createBrowserContext());
+    const a = desktop.page;
+    await a.goto(`${url}index.html`);
+    assert.equal(await gameStarted(a), 'running');
+    const link = await createRoom(a);
+    const phoneContext = await browser.createBrowserContext();
+    const phone = await newGamePage(phoneContext, { device: KnownDevices['Pixel 5'] });
+    const b = phone.page;
+    await b.goto(`${relay.url}#room=${link.slice(-9)}`);
+    assert.equal(await gameStarted(b), 'running');
+    await sleep(1500);
+    await clickAt(a, 320, 320); // "Start"
+    assert.ok(await playUntil([a, b], 1, 1), `no moves: seat 0 ${movesBy(0)}, seat 1 ${movesBy(1)}`);
+
+    // The phone put away: its page hidden and frozen, its network silent.
+    const other = await phoneContext.newPage();
+    await other.bringToFront();
+    const cdp = await b.createCDPSession();
+    await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+    relay.sleep();
+    const before = [movesBy(0), movesBy(1)];
+    assert.ok(await playUntil([a], before[0] + 2, 0),
+              `the match waited for the sleeping phone: seat 0 made ${movesBy(0) - before[0]} more moves`);
+    assert.equal(movesBy(1), before[1], 'a move was made for the sleeping phone as if by it');
+
+    // Woken: the page seen again, the network back.
+    relay.wake();
+    await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+    await b.bringToFront();
+    assert.ok(await playUntil([a, b], 0, before[1] + 1), 'the woken phone did not move for its seat again');
+    const problems = [...desktop.problems, ...phone.problems].filter((p) => !/WebSocket connection to/.test(p));
+    assert.deepEqual(problems, []);
+  } finally {
+    relay.close();
+  }
 });
