@@ -1,9 +1,9 @@
 #include "protocol/json_value.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 // ---- UTF-8 ------------------------------------------------------------------
 
@@ -222,20 +222,29 @@ static int readNumber(JsonReader& r, JsonValue& v)
     return std::isfinite(v.number) ? 1 : 0;
 }
 
-// Sorted by name; of a name given more than once, the last.
-static void sortMembers(std::vector<JsonMember>& members)
+// Where the member `name` is, or would go, among members sorted by name.
+static size_t memberPlace(const std::vector<JsonMember>& members, const std::string& name)
 {
-    std::stable_sort(members.begin(), members.end(),
-                     [](const JsonMember& a, const JsonMember& b) { return a.name < b.name; });
-    size_t kept = 0;
-    for (size_t k = 0; k < members.size(); k++) {
-        if (k + 1 < members.size() && members[k + 1].name == members[k].name)
-            continue;
-        if (kept != k)
-            members[kept] = std::move(members[k]);
-        kept++;
+    size_t low = 0, high = members.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (members[middle].name < name)
+            low = middle + 1;
+        else
+            high = middle;
     }
-    members.resize(kept);
+    return low;
+}
+
+// Adds a member in its place by name; a name there already takes the new
+// value. Members come in order (as every frame has them) at the end.
+static void putMember(std::vector<JsonMember>& members, JsonMember&& member)
+{
+    const size_t at = memberPlace(members, member.name);
+    if (at < members.size() && members[at].name == member.name)
+        members[at].value = std::move(member.value);
+    else
+        members.insert(members.begin() + at, std::move(member));
 }
 
 static int readValue(JsonReader& r, JsonValue& v, int depth)
@@ -280,26 +289,23 @@ static int readValue(JsonReader& r, JsonValue& v, int depth)
         if (depth >= JSON_MOST_DEPTH)
             return 0;
         skipSpace(r);
-        if (!take(r, '}')) {
-            do {
-                v.members.emplace_back();
-                JsonMember& m = v.members.back();
-                skipSpace(r);
-                if (!take(r, '"') || !readString(r, m.name))
-                    return 0;
-                skipSpace(r);
-                if (!take(r, ':'))
-                    return 0;
-                skipSpace(r);
-                if (!readValue(r, m.value, depth + 1))
-                    return 0;
-                skipSpace(r);
-            } while (take(r, ','));
-            if (!take(r, '}'))
+        if (take(r, '}'))
+            return 1;
+        do {
+            JsonMember m;
+            skipSpace(r);
+            if (!take(r, '"') || !readString(r, m.name))
                 return 0;
-        }
-        sortMembers(v.members);
-        return 1;
+            skipSpace(r);
+            if (!take(r, ':'))
+                return 0;
+            skipSpace(r);
+            if (!readValue(r, m.value, depth + 1))
+                return 0;
+            putMember(v.members, std::move(m));
+            skipSpace(r);
+        } while (take(r, ','));
+        return take(r, '}');
     default:
         return readNumber(r, v);
     }
@@ -470,8 +476,8 @@ JsonValue jsonObject(std::vector<JsonMember> members)
 {
     JsonValue v;
     v.kind = JsonObject;
-    v.members = std::move(members);
-    sortMembers(v.members);
+    for (JsonMember& m : members)
+        putMember(v.members, std::move(m));
     return v;
 }
 
@@ -479,7 +485,7 @@ const JsonValue* jsonMember(const JsonValue& object, const char* name)
 {
     if (object.kind != JsonObject)
         return nullptr;
-    auto it = std::lower_bound(object.members.begin(), object.members.end(), name,
-                               [](const JsonMember& m, const char* n) { return m.name < n; });
-    return it != object.members.end() && it->name == name ? &it->value : nullptr;
+    const std::string wanted = name;
+    const size_t at = memberPlace(object.members, wanted);
+    return at < object.members.size() && object.members[at].name == wanted ? &object.members[at].value : nullptr;
 }
