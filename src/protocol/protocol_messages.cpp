@@ -1,76 +1,63 @@
 #include "protocol/protocol_messages.h"
 
-#include <nlohmann/json.hpp>
+#include "protocol/json_value.h"
 
 #include <cctype>
 #include <climits>
 
-using nlohmann::json;
-
 const char roomCodeLetters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-
-// Frames are parsed without exceptions: what is not JSON comes back as a
-// discarded value, and every field is checked for its type before use.
-static json parseObject(const std::string& text)
-{
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object())
-        return json();
-    return j;
-}
 
 // The integer field `name` of `j` within [low, high]; 0 when missing,
 // mistyped or out of range, and `why` says which.
-static int intField(const json& j, const char* name, int low, int high, std::string& why)
+static int intField(const JsonValue& j, const char* name, int low, int high, std::string& why)
 {
-    auto it = j.find(name);
-    if (it == j.end() || !it->is_number_integer()) {
+    const JsonValue* v = jsonMember(j, name);
+    if (!v || v->kind != JsonInteger) {
         if (why.empty())
             why = std::string("\"") + name + "\" must be a whole number";
         return 0;
     }
-    const long long v = it->get<long long>();
-    if (v < low || v > high) {
+    if (v->integer < low || v->integer > high) {
         if (why.empty())
             why = std::string("\"") + name + "\" is out of range";
         return 0;
     }
-    return static_cast<int>(v);
+    return static_cast<int>(v->integer);
 }
 
-static std::string stringField(const json& j, const char* name, size_t maxLength, std::string& why)
+static std::string stringField(const JsonValue& j, const char* name, size_t maxLength, std::string& why)
 {
-    auto it = j.find(name);
-    if (it == j.end() || !it->is_string() || it->get_ref<const std::string&>().size() > maxLength) {
+    const JsonValue* v = jsonMember(j, name);
+    if (!v || v->kind != JsonString || v->text.size() > maxLength) {
         if (why.empty())
             why = std::string("\"") + name + "\" must be a short text";
         return "";
     }
-    return it->get<std::string>();
+    return v->text;
 }
 
 // A frame as a JSON object with a text "type": the object and its type,
-// or 0 with why.
-static int readTyped(const std::string& text, json& j, std::string& t, std::string& why)
+// or 0 with why. Frames are read without exceptions, and every field is
+// checked for its type before use.
+static int readTyped(const std::string& text, JsonValue& j, std::string& t, std::string& why)
 {
     why.clear();
-    j = parseObject(text);
-    if (j.is_null()) {
+    if (!readJson(text, j) || j.kind != JsonObject) {
         why = "not a JSON object";
         return 0;
     }
-    auto type = j.find("type");
-    if (type == j.end() || !type->is_string()) {
+    const JsonValue* type = jsonMember(j, "type");
+    if (!type || type->kind != JsonString) {
         why = "no \"type\"";
         return 0;
     }
-    t = type->get<std::string>();
+    t = type->text;
     return 1;
 }
 
 int readClientMessage(const std::string& text, ClientMessage& out, std::string& why)
 {
-    json j;
+    JsonValue j;
     std::string t;
     if (!readTyped(text, j, t, why))
         return 0;
@@ -80,7 +67,7 @@ int readClientMessage(const std::string& text, ClientMessage& out, std::string& 
         m.protocol = intField(j, "protocol", INT_MIN, INT_MAX, why);
     } else if (t == "create") {
         m.type = ClientCreate;
-        m.computer = j.contains("computer") ? stringField(j, "computer", 32, why) : "standard";
+        m.computer = jsonMember(j, "computer") ? stringField(j, "computer", 32, why) : "standard";
     } else if (t == "join") {
         m.type = ClientJoin;
         m.room = stringField(j, "room", 64, why);
@@ -114,95 +101,107 @@ int readClientMessage(const std::string& text, ClientMessage& out, std::string& 
 
 // Every frame is written through here: a text cut inside a character (a
 // client's unknown type, say) is mended rather than thrown about.
-static std::string frame(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+static std::string frame(std::vector<JsonMember> members) { return writeJson(jsonObject(std::move(members))); }
 
-static std::string typed(const char* type) { return frame(json{ { "type", type } }); }
+static std::string typed(const char* type) { return frame({ { "type", jsonString(type) } }); }
 
-std::string helloMessage() { return frame(json{ { "type", "hello" }, { "protocol", PROTOCOL_VERSION } }); }
-std::string createMessage(const std::string& computer) { return frame(json{ { "type", "create" }, { "computer", computer } }); }
-std::string joinMessage(const std::string& room) { return frame(json{ { "type", "join" }, { "room", room } }); }
+std::string helloMessage() { return frame({ { "type", jsonString("hello") }, { "protocol", jsonInteger(PROTOCOL_VERSION) } }); }
+std::string createMessage(const std::string& computer)
+{
+    return frame({ { "type", jsonString("create") }, { "computer", jsonString(computer) } });
+}
+std::string joinMessage(const std::string& room) { return frame({ { "type", jsonString("join") }, { "room", jsonString(room) } }); }
 std::string resumeMessage(const std::string& room, const std::string& token)
 {
-    return frame(json{ { "type", "resume" }, { "room", room }, { "token", token } });
+    return frame({ { "type", jsonString("resume") }, { "room", jsonString(room) }, { "token", jsonString(token) } });
 }
 std::string startMessage() { return typed("start"); }
 std::string moveMessage(int match, int turn, int card, int node)
 {
-    return frame(json{ { "type", "move" }, { "match", match }, { "turn", turn }, { "card", card }, { "node", node } });
+    return frame({ { "type", jsonString("move") }, { "match", jsonInteger(match) }, { "turn", jsonInteger(turn) },
+                   { "card", jsonInteger(card) }, { "node", jsonInteger(node) } });
 }
 std::string againMessage() { return typed("again"); }
 std::string leaveMessage() { return typed("leave"); }
 std::string pingMessage() { return typed("ping"); }
 
-std::string welcomeMessage() { return frame(json{ { "type", "welcome" }, { "protocol", PROTOCOL_VERSION } }); }
+std::string welcomeMessage() { return frame({ { "type", jsonString("welcome") }, { "protocol", jsonInteger(PROTOCOL_VERSION) } }); }
 
 std::string joinedMessage(const std::string& room, int seat, const std::string& token)
 {
-    json j = { { "type", "joined" }, { "room", room }, { "seat", seat } };
+    std::vector<JsonMember> j = { { "type", jsonString("joined") }, { "room", jsonString(room) }, { "seat", jsonInteger(seat) } };
     if (seat >= 0)
-        j["token"] = token;
-    return frame(j);
+        j.push_back({ "token", jsonString(token) });
+    return frame(std::move(j));
 }
 
 std::string errorMessage(const std::string& code, const std::string& message)
 {
-    return frame(json{ { "type", "error" }, { "code", code }, { "message", message } });
+    return frame({ { "type", jsonString("error") }, { "code", jsonString(code) }, { "message", jsonString(message) } });
 }
 
 std::string pongMessage() { return typed("pong"); }
 
 std::string stateMessage(const RoomState& s)
 {
-    json seats = json::array();
+    JsonValue seats = jsonArray();
     for (const SeatView& seat : s.seats)
-        seats.push_back({ { "person", seat.person != 0 }, { "connected", seat.connected != 0 }, { "computer", seat.computer != 0 } });
-    json cars = json::array();
+        seats.items.push_back(jsonObject({ { "person", jsonBool(seat.person != 0) },
+                                           { "connected", jsonBool(seat.connected != 0) },
+                                           { "computer", jsonBool(seat.computer != 0) } }));
+    JsonValue cars = jsonArray();
     for (const CarView& car : s.cars)
-        cars.push_back({ { "node", car.node }, { "lap", car.lap }, { "refuelled", car.refuelled != 0 }, { "cards", car.cards } });
-    json moves = json::array();
+        cars.items.push_back(jsonObject({ { "node", jsonInteger(car.node) }, { "lap", jsonInteger(car.lap) },
+                                          { "refuelled", jsonBool(car.refuelled != 0) }, { "cards", jsonInteger(car.cards) } }));
+    JsonValue hand = jsonArray();
+    for (int card : s.hand)
+        hand.items.push_back(jsonInteger(card));
+    JsonValue moves = jsonArray();
     for (const MoveOption& move : s.moves)
-        moves.push_back({ { "card", move.card }, { "node", move.node } });
-    json last = nullptr;
+        moves.items.push_back(jsonObject({ { "card", jsonInteger(move.card) }, { "node", jsonInteger(move.node) } }));
+    JsonValue last;
     if (s.last.seat >= 0) {
         if (s.last.pass)
-            last = { { "seat", s.last.seat }, { "pass", true } };
+            last = jsonObject({ { "seat", jsonInteger(s.last.seat) }, { "pass", jsonBool(true) } });
         else
-            last = { { "seat", s.last.seat }, { "card", s.last.card }, { "value", s.last.value }, { "from", s.last.from }, { "to", s.last.to } };
+            last = jsonObject({ { "seat", jsonInteger(s.last.seat) }, { "card", jsonInteger(s.last.card) },
+                                { "value", jsonInteger(s.last.value) }, { "from", jsonInteger(s.last.from) },
+                                { "to", jsonInteger(s.last.to) } });
     }
-    json j = {
-        { "type", "state" },     { "room", s.room },   { "phase", s.phase },    { "match", s.match },
-        { "turn", s.turn },      { "current", s.current }, { "seats", seats },  { "cars", cars },
-        { "hand", s.hand },      { "moves", moves },   { "winner", s.winner },  { "last", last },
-    };
-    return frame(j);
+    return frame({
+        { "type", jsonString("state") },   { "room", jsonString(s.room) },      { "phase", jsonString(s.phase) },
+        { "match", jsonInteger(s.match) }, { "turn", jsonInteger(s.turn) },     { "current", jsonInteger(s.current) },
+        { "seats", std::move(seats) },     { "cars", std::move(cars) },         { "hand", std::move(hand) },
+        { "moves", std::move(moves) },     { "winner", jsonInteger(s.winner) }, { "last", std::move(last) },
+    });
 }
 
 // ---- Reading what the server sends (the game, bots, tests) ---------------
 
-static int boolField(const json& j, const char* name, std::string& why)
+static int boolField(const JsonValue& j, const char* name, std::string& why)
 {
-    auto it = j.find(name);
-    if (it == j.end() || !it->is_boolean()) {
+    const JsonValue* v = jsonMember(j, name);
+    if (!v || v->kind != JsonBool) {
         if (why.empty())
             why = std::string("\"") + name + "\" must be true or false";
         return 0;
     }
-    return it->get<bool>() ? 1 : 0;
+    return v->boolean ? 1 : 0;
 }
 
-static const json& arrayField(const json& j, const char* name, size_t maxSize, std::string& why)
+static const std::vector<JsonValue>& arrayField(const JsonValue& j, const char* name, size_t maxSize, std::string& why)
 {
-    static const json empty = json::array();
-    auto it = j.find(name);
-    if (it == j.end() || !it->is_array() || it->size() > maxSize) {
+    static const std::vector<JsonValue> empty;
+    const JsonValue* v = jsonMember(j, name);
+    if (!v || v->kind != JsonArray || v->items.size() > maxSize) {
         if (why.empty())
             why = std::string("\"") + name + "\" must be a short list";
         return empty;
     }
-    return *it;
+    return v->items;
 }
 
-static void readState(const json& j, RoomState& s, std::string& why)
+static void readState(const JsonValue& j, RoomState& s, std::string& why)
 {
     s.room = stringField(j, "room", 64, why);
     s.phase = stringField(j, "phase", 16, why);
@@ -212,11 +211,11 @@ static void readState(const json& j, RoomState& s, std::string& why)
     s.turn = intField(j, "turn", 0, INT_MAX, why);
     s.current = intField(j, "current", -1, 2, why);
     s.winner = intField(j, "winner", 0, 3, why);
-    const json& seats = arrayField(j, "seats", 3, why);
+    const std::vector<JsonValue>& seats = arrayField(j, "seats", 3, why);
     if (why.empty() && seats.size() != 3)
         why = "a state has three seats";
     for (size_t k = 0; k < seats.size() && k < 3 && why.empty(); k++) {
-        if (!seats[k].is_object()) {
+        if (seats[k].kind != JsonObject) {
             why = "a seat must be an object";
             break;
         }
@@ -224,10 +223,10 @@ static void readState(const json& j, RoomState& s, std::string& why)
         s.seats[k].connected = boolField(seats[k], "connected", why);
         s.seats[k].computer = boolField(seats[k], "computer", why);
     }
-    const json& cars = arrayField(j, "cars", 3, why);
+    const std::vector<JsonValue>& cars = arrayField(j, "cars", 3, why);
     s.cars.clear();
-    for (const json& car : cars) {
-        if (!car.is_object()) {
+    for (const JsonValue& car : cars) {
+        if (car.kind != JsonObject) {
             if (why.empty())
                 why = "a car must be an object";
             break;
@@ -239,20 +238,20 @@ static void readState(const json& j, RoomState& s, std::string& why)
         c.cards = intField(car, "cards", 0, 35, why);
         s.cars.push_back(c);
     }
-    const json& hand = arrayField(j, "hand", 3, why);
+    const std::vector<JsonValue>& hand = arrayField(j, "hand", 3, why);
     s.hand.clear();
-    for (const json& v : hand) {
-        if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 6) {
+    for (const JsonValue& v : hand) {
+        if (v.kind != JsonInteger || v.integer < 0 || v.integer > 6) {
             if (why.empty())
                 why = "a hand card must be 0..6";
             break;
         }
-        s.hand.push_back(v.get<int>());
+        s.hand.push_back(static_cast<int>(v.integer));
     }
-    const json& moves = arrayField(j, "moves", 15, why);
+    const std::vector<JsonValue>& moves = arrayField(j, "moves", 15, why);
     s.moves.clear();
-    for (const json& move : moves) {
-        if (!move.is_object()) {
+    for (const JsonValue& move : moves) {
+        if (move.kind != JsonObject) {
             if (why.empty())
                 why = "a move must be an object";
             break;
@@ -263,13 +262,13 @@ static void readState(const json& j, RoomState& s, std::string& why)
         s.moves.push_back(m);
     }
     s.last = LastMove();
-    auto last = j.find("last");
-    if (last == j.end() || (!last->is_null() && !last->is_object())) {
+    const JsonValue* last = jsonMember(j, "last");
+    if (!last || (last->kind != JsonNull && last->kind != JsonObject)) {
         if (why.empty())
             why = "\"last\" must be null or an object";
-    } else if (last->is_object()) {
+    } else if (last->kind == JsonObject) {
         s.last.seat = intField(*last, "seat", 0, 2, why);
-        if (last->contains("pass")) {
+        if (jsonMember(*last, "pass")) {
             s.last.pass = boolField(*last, "pass", why);
         } else {
             s.last.card = intField(*last, "card", 0, 2, why);
@@ -282,7 +281,7 @@ static void readState(const json& j, RoomState& s, std::string& why)
 
 int readServerMessage(const std::string& text, ServerMessage& out, std::string& why)
 {
-    json j;
+    JsonValue j;
     std::string t;
     if (!readTyped(text, j, t, why))
         return 0;
