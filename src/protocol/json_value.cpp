@@ -303,6 +303,8 @@ static int readValue(JsonReader& r, JsonValue& v, int depth)
             if (!readValue(r, m.value, depth + 1))
                 return 0;
             putMember(v.members, std::move(m));
+            if (v.members.size() > JSON_MOST_MEMBERS)
+                return 0;
             skipSpace(r);
         } while (take(r, ','));
         return take(r, '}');

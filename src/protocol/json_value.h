@@ -24,14 +24,17 @@ struct JsonMember {
     JsonValue value;
 };
 
-// Nesting deeper than this (arrays and objects in each other) is refused.
-enum { JSON_MOST_DEPTH = 64 };
+// Nesting deeper than this (arrays and objects in each other) is refused,
+// and so is an object of more members than this (each is put in its place
+// by name as it is read: a hostile text of thousands of names in reverse
+// order would take that many times as long).
+enum { JSON_MOST_DEPTH = 64, JSON_MOST_MEMBERS = 256 };
 
 // Reads `text` whole (a UTF-8 byte order mark and white space around the
 // value allowed). Returns 1, or 0 when it is not JSON: a trailing comma, a
 // comment, a leading zero, a bad escape or a lone surrogate, a control
 // character or broken UTF-8 in a text, a number too large for a double,
-// nesting too deep. A name given twice keeps its last value.
+// nesting too deep, too many members in an object. A name given twice keeps its last value.
 int readJson(const std::string& text, JsonValue& out);
 
 // Compact, members in name order; texts escape " \ and the control

@@ -101,9 +101,10 @@ TEST(ProtocolJson, NumbersAreIntegersWhileTheyFit64Bits)
     }
 }
 
-// Nesting stops at JSON_MOST_DEPTH, however deep a text goes: a hostile
-// frame cannot use up the stack.
-TEST(ProtocolJson, NestingHasALimit)
+// Nesting stops at JSON_MOST_DEPTH, however deep a text goes, and an
+// object at JSON_MOST_MEMBERS: a hostile frame can neither use up the
+// stack nor keep a reader busy.
+TEST(ProtocolJson, NestingAndMembersHaveALimit)
 {
     const auto arrays = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     const auto objects = [](int depth) {
@@ -125,6 +126,18 @@ TEST(ProtocolJson, NestingHasALimit)
     for (int k = 0; k < 200000; k++)
         deepObjects += "{\"a\":[";
     EXPECT_EQ(readJson(deepObjects, v), 0);
+
+    // Members too, names in reverse order (each read goes to the front).
+    const auto members = [](int count) {
+        std::string text = "{";
+        for (int k = count; k-- > 0;)
+            text += "\"" + std::to_string(100000 + k) + "\":0" + (k ? "," : "}");
+        return text;
+    };
+    EXPECT_EQ(readJson(members(JSON_MOST_MEMBERS), v), 1);
+    EXPECT_EQ(v.members.front().name, "100000");
+    EXPECT_EQ(readJson(members(JSON_MOST_MEMBERS + 1), v), 0);
+    EXPECT_EQ(readJson(members(10000), v), 0);
 }
 
 TEST(ProtocolJson, WritesValuesMadeInAnyOrder)
