@@ -95,6 +95,19 @@ async function watchConnections(page, lines) {
   });
 }
 
+// People seated in the room, as its file says, within `ms`.
+const seated = (people, ms = 10000) => waitFor(() => roomMatch().endsWith(` ${people}`), ms);
+
+// "Start" pressed (by `press`) until the room's first match is on: a page
+// under load may show the room's lobby a moment after the room has it.
+async function startMatch(press) {
+  for (let tries = 0; tries < 10; tries++) {
+    await press();
+    if (await waitFor(() => roomMatch().startsWith('1 playing'), 1000)) return true;
+  }
+  return false;
+}
+
 // "Play online", then "Create room"; the room's link from the address bar.
 async function createRoom(page) {
   await clickAt(page, 320, 320);
@@ -176,7 +189,7 @@ test('a room made in one page, joined by its link on a phone, played to the end 
   const b = phone.page;
   await b.goto(link);
   assert.equal(await gameStarted(b), 'running');
-  await sleep(1500); // joined: the room's lobby
+  assert.ok(await seated(2), `the phone did not take a seat: ${roomMatch()}`);
 
   // A tablet is told the code: "Join room" opens the page's text field
   // (the tablet's keyboard), and the code is typed in any case, with a dash.
@@ -193,9 +206,9 @@ test('a room made in one page, joined by its link on a phone, played to the end 
   await c.keyboard.press('Enter');
   assert.ok(await waitFor(() => c.evaluate((room) => location.hash === `#room=${room}`, code), 10000),
             'the tablet did not join the room by its code');
-  await sleep(1000);
+  assert.ok(await seated(3), `the tablet did not take a seat: ${roomMatch()}`);
 
-  await tapAt(b, 320, 320); // "Start": no seat is left to the computer
+  assert.ok(await startMatch(() => tapAt(b, 320, 320)), 'the phone did not start'); // no seat left to the computer
   assert.ok(await playUntil([a, b, c], 2, 2),
             `the people did not move: seat 0 made ${movesBy(0)} moves, seat 1 ${movesBy(1)}`);
   assert.ok(movesBy(2) >= 1, 'the tablet\'s seat did not move');
@@ -255,9 +268,9 @@ test('two tabs of one device: the later takes the seat over, the earlier stops a
   await second.page.bringToFront();
   await second.page.reload();
   assert.equal(await gameStarted(second.page), 'running');
-  await sleep(1500);
-  await clickAt(second.page, 320, 320); // "Start", back in its seat
-  assert.ok(await waitFor(() => roomMatch() === '1 playing 1', 5000), `the second tab did not start: ${roomMatch()}`);
+  // "Start", back in its seat
+  assert.ok(await startMatch(() => clickAt(second.page, 320, 320)), `the second tab did not start: ${roomMatch()}`);
+  assert.equal(roomMatch(), '1 playing 1');
   assert.ok(await playUntil([second.page], 1, 0), 'the second tab did not move for its seat');
   assert.deepEqual([...first.problems, ...second.problems], []);
 });
@@ -303,8 +316,8 @@ test('a phone asleep: its seat is played for it meanwhile, and woken it is back 
     const b = phone.page;
     await b.goto(`${relay.url}#room=${link.slice(-9)}`);
     assert.equal(await gameStarted(b), 'running');
-    await sleep(1500);
-    await clickAt(a, 320, 320); // "Start"
+    assert.ok(await seated(2), `the phone did not take a seat: ${roomMatch()}`);
+    assert.ok(await startMatch(() => clickAt(a, 320, 320)), 'the desktop did not start');
     assert.ok(await playUntil([a, b], 1, 1), `no moves: seat 0 ${movesBy(0)}, seat 1 ${movesBy(1)}`);
 
     // The phone put away: its page hidden and frozen, its network silent.
