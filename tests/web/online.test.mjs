@@ -11,7 +11,7 @@
 // version. The server's room file tells who moved.
 //   VANTREL_SERVER_PROGRAM   vantrel-server (default: build-web/native's)
 //   VANTREL_WEB_FOLDER       the page (default: dist/web)
-import { after, before, test } from 'node:test';
+import { after, afterEach, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -133,10 +133,23 @@ const roomMatch = () => roomFileSays('roomMatch');
 
 let browser, running;
 const servers = []; // every server a test started, stopped at the end
+const devices = []; // each test's browser contexts, closed after it
+
+// A device of its own: a browser context (its own local storage, where a
+// seat's token is kept).
+async function newDevice() {
+  const device = await browser.createBrowserContext();
+  devices.push(device);
+  return device;
+}
 before(async () => {
   for (const needed of [serverProgram, path.join(webFolder, 'index.html')])
     assert.ok(fs.existsSync(needed), `${needed} is missing: tests/web/check-web.sh builds it`);
   browser = await launchBrowser();
+});
+// The pages of a test done stop drawing, so that they take no time from the next.
+afterEach(async () => {
+  for (const device of devices.splice(0)) await device.close();
 });
 after(async () => {
   for (const server of servers)
@@ -176,16 +189,14 @@ test('a room made in one page, joined by its link on a phone, played to the end 
   const url = await serverOfItsOwn('three-devices');
   const port = new URL(url).port;
 
-  // Each page its own device: a browser context of its own (its own
-  // local storage, where a seat's token is kept).
-  const desktop = await newGamePage(await browser.createBrowserContext());
+  const desktop = await newGamePage(await newDevice());
   const a = desktop.page;
   await a.goto(`${url}index.html`);
   assert.equal(await gameStarted(a), 'running');
   const link = await createRoom(a);
   assert.ok(link, 'the address bar does not show the room\'s link');
 
-  const phone = await newGamePage(await browser.createBrowserContext(), { device: KnownDevices['Pixel 5'] });
+  const phone = await newGamePage(await newDevice(), { device: KnownDevices['Pixel 5'] });
   const b = phone.page;
   await b.goto(link);
   assert.equal(await gameStarted(b), 'running');
@@ -193,7 +204,7 @@ test('a room made in one page, joined by its link on a phone, played to the end 
 
   // A tablet is told the code: "Join room" opens the page's text field
   // (the tablet's keyboard), and the code is typed in any case, with a dash.
-  const tablet = await newGamePage(await browser.createBrowserContext(), { device: KnownDevices['iPad Mini'] });
+  const tablet = await newGamePage(await newDevice(), { device: KnownDevices['iPad Mini'] });
   const c = tablet.page;
   const code = link.slice(-9);
   await c.goto(`${url}index.html`);
@@ -246,7 +257,7 @@ test('a room made in one page, joined by its link on a phone, played to the end 
 
 test('two tabs of one device: the later takes the seat over, the earlier stops and leaves it be', async () => {
   const url = await serverOfItsOwn('two-tabs');
-  const device = await browser.createBrowserContext(); // one local storage for both tabs
+  const device = await newDevice(); // one local storage for both tabs
   const firstLines = [];
   const first = await newGamePage(device, { beforeLoad: (page) => watchConnections(page, firstLines) });
   await first.page.goto(`${url}index.html`);
@@ -278,7 +289,7 @@ test('two tabs of one device: the later takes the seat over, the earlier stops a
 test('a page of another protocol version says so and does not try again', async () => {
   const url = await serverOfItsOwn('stale-page');
   const lines = [];
-  const stale = await newGamePage(await browser.createBrowserContext(), {
+  const stale = await newGamePage(await newDevice(), {
     beforeLoad: async (page) => {
       await watchConnections(page, lines);
       // A page built before this protocol: its hello names another version.
@@ -306,12 +317,12 @@ test('a phone asleep: its seat is played for it meanwhile, and woken it is back 
   const url = await serverOfItsOwn('asleep', ['--idle-seconds', '3', '--away-seconds', '1']);
   const relay = await startRelay(new URL(url).port);
   try {
-    const desktop = await newGamePage(await browser.createBrowserContext());
+    const desktop = await newGamePage(await newDevice());
     const a = desktop.page;
     await a.goto(`${url}index.html`);
     assert.equal(await gameStarted(a), 'running');
     const link = await createRoom(a);
-    const phoneContext = await browser.createBrowserContext();
+    const phoneContext = await newDevice();
     const phone = await newGamePage(phoneContext, { device: KnownDevices['Pixel 5'] });
     const b = phone.page;
     await b.goto(`${relay.url}#room=${link.slice(-9)}`);
