@@ -6,11 +6,12 @@
 //
 //   the session              the screen
 //   no room yet              "Create room", "Join room", "Back"; "Join room"
-//                            asks for a code or a link: in a page the
-//                            browser's dialog (a phone's keyboard), on a
-//                            desktop the game's own field (letters, digits
-//                            and a link's signs; Backspace, Enter joins,
-//                            Escape closes it)
+//                            asks for a code or a link: in a page its own
+//                            text field over the board (a phone's keyboard,
+//                            a pasted link; "Join" or Enter joins, "Cancel"
+//                            or Escape closes it), on a desktop the game's
+//                            own field (letters, digits and a link's signs;
+//                            Backspace, Enter joins, Escape closes it)
 //   connecting, asking       "Connecting to SERVER..." and "Back"
 //   in the room's lobby      the code, large; the three seats (you, a
 //                            person connected or away, or the computer
