@@ -111,7 +111,11 @@ TEST(ServerMatch, TheComputerDrivesTheFreeSeatsAndALeftOne)
     int computerMoves = 0;
     // Bea leaves: her seat is the computer's from then on, and Ann plays on.
     ASSERT_TRUE(bea.send(leaveMessage()));
-    ASSERT_TRUE(bea.nextState() && ann.nextState()) << bea.error << ann.error;
+    ASSERT_TRUE(bea.nextState()) << bea.error;
+    // Ann may hear the computer's move of seat 2 first, on a slow machine:
+    // the states she is sent up to the one of Bea's leaving.
+    for (int k = 0; k < 10 && ann.state.seats[1].person; k++)
+        ASSERT_TRUE(ann.nextState()) << ann.error;
     EXPECT_FALSE(ann.state.seats[1].person);
     EXPECT_TRUE(ann.state.seats[1].computer);
     for (int k = 0; k < 40 && ann.state.turn < 18; k++) {
