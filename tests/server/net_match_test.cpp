@@ -167,6 +167,11 @@ TEST(ServerMatch, KilledInTheMiddleTheServerComesBackWithTheMatch)
         ASSERT_FALSE(s.moves.empty());
         ASSERT_TRUE(people[s.current].send(moveMessage(s.match, s.turn, s.moves[0].card, s.moves[0].node)));
         ASSERT_TRUE(people[0].nextState()) << people[0].error;
+        // The server passes a seat with no playable card by itself, at
+        // once: the match as kept is the one waiting for a person's move.
+        for (int k = 0; k < 10 && people[0].state.phase == "playing" && people[0].state.moves.empty(); k++) {
+            ASSERT_TRUE(people[0].nextState()) << people[0].error;
+        }
         before = people[0].state;
         room = people[0].room;
         for (int k = 0; k < 3; k++)
