@@ -188,6 +188,13 @@ int webSend(void* self, const std::string& text)
     auto* t = static_cast<WebTransport*>(self);
     if (t->socket <= 0 || !t->open || t->ended || waiting(t) >= TRANSPORT_QUEUE_MOST)
         return 0;
+    // A page back from sleep may run a frame before the close event of a
+    // connection the browser already knows is closing: nothing is sent
+    // (the browser would complain on the console), the close follows.
+    unsigned short state = 0;
+    emscripten_websocket_get_ready_state(t->socket, &state);
+    if (state != 1) // not open
+        return 0;
     // The browser sends text as UTF-8 up to the first zero: a frame of
     // ours holds none (JSON writes it \u0000).
     if (emscripten_websocket_send_utf8_text(t->socket, text.c_str()) != EMSCRIPTEN_RESULT_SUCCESS)
