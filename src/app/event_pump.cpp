@@ -60,12 +60,12 @@ static void pressKey(const SDL_keysym& keysym)
     int repeat = key >= 0 && key < SDLK_LAST && keyHeld[key];
     if (key >= 0 && key < SDLK_LAST)
         keyHeld[key] = 1;
+    // The online screen's field takes what it types first: an M in a
+    // room's code is a letter there, not the sound key.
+    if (online.open && onlineKey(key, keysym.mod, keysym.unicode < 0x80 ? keysym.unicode : 0))
+        return;
     if (key == SDLK_m && !repeat)
         setSoundOn(!soundIsOn());
-
-    // The online screen's field takes what it types first.
-    if (online.open && onlineKey(key, keysym.unicode < 0x80 ? keysym.unicode : 0))
-        return;
 
     // In a match the keys that play are the match's: the first menu or
     // results frame after it must not take one for its own button.

@@ -3,6 +3,7 @@
 #include "protocol/protocol_messages.h"
 
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -303,4 +304,22 @@ int parseJoinText(const std::string& given, JoinTarget& out, std::string& why)
         return 0;
     out = target;
     return 1;
+}
+
+int joinFieldCharacter(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           (c != 0 && std::strchr(":/#=?&.-_ %[]", c) != nullptr);
+}
+
+std::string pastedIntoJoinField(const std::string& field, const std::string& pasted, size_t most)
+{
+    std::string out = field;
+    for (const char c : trimmed(pasted)) {
+        if (out.size() >= most)
+            break;
+        if (joinFieldCharacter(static_cast<unsigned char>(c)))
+            out.push_back(c);
+    }
+    return out;
 }

@@ -10,6 +10,7 @@
 //                                     and the room
 //   ak7q-m3xp9                        a code typed by hand (any case,
 //                                     spaces, -, . or _ between)
+#include <cstddef>
 #include <string>
 
 enum { SERVER_URL_MOST = 400 }; // longer addresses are refused (they are kept in the settings)
@@ -49,6 +50,15 @@ int parseRoomLink(const std::string& text, JoinTarget& out, std::string& why);
 // Reads a link or a code, as typed or pasted (surrounding blanks ignored).
 // Returns 1, or 0 with a line in `why`.
 int parseJoinText(const std::string& text, JoinTarget& out, std::string& why);
+
+// The characters the game's own join field takes: letters, digits and the
+// signs of a link (an IPv6 address's brackets, a query's = and &...).
+int joinFieldCharacter(int c);
+
+// The field after `pasted` is put at its end: the blanks around the pasted
+// text and the characters the field does not take (a line break, a letter
+// outside ASCII) left out, and the whole cut to `most` bytes.
+std::string pastedIntoJoinField(const std::string& field, const std::string& pasted, size_t most);
 
 // The server a page at `pageUrl` (http:// or https://) was served from,
 // which its game talks to: ws://HOST:PORT/ws, wss:// for an https page.

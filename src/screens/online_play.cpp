@@ -5,6 +5,7 @@
 #include "game/turn.h"
 #include "online/online_keep.h"
 #include "online/page_address.h"
+#include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "render/bitmap_font.h"
 #include "screens/button.h"
@@ -18,7 +19,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 OnlinePlay online;
@@ -63,6 +63,7 @@ static void openScreens()
     o.open = 1;
     stopAsking();
     o.typing = 0;
+    o.pasting = 0;
     o.field.clear();
     o.line.clear();
     o.leaveAskedAt = 0;
@@ -145,12 +146,6 @@ static void leaveOnline()
 
 // ---- The keys --------------------------------------------------------
 
-static int fieldCharacter(int c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           (c != 0 && std::strchr(":/#=?&.-_ %[]", c) != nullptr);
-}
-
 static void joinTyped()
 {
     JoinTarget target;
@@ -164,18 +159,25 @@ static void joinTyped()
     joinOnline(target);
 }
 
-int onlineKey(int key, int character)
+static int pasteKey(int key, int mod)
+{
+    return (key == SDLK_v && (mod & KMOD_CTRL)) || (key == SDLK_INSERT && (mod & KMOD_SHIFT));
+}
+
+int onlineKey(int key, int mod, int character)
 {
     if (!online.open || !online.typing)
         return 0;
-    if (key == SDLK_BACKSPACE) {
+    if (pasteKey(key, mod)) {
+        online.pasting = askClipboard(); // its text comes in a later frame
+    } else if (key == SDLK_BACKSPACE) {
         if (!online.field.empty())
             online.field.pop_back();
     } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
         joinTyped();
     } else if (key == SDLK_ESCAPE) {
         return 0; // on its release (onlineEscape)
-    } else if (fieldCharacter(character) && online.field.size() < JOIN_FIELD_MOST) {
+    } else if (joinFieldCharacter(character) && online.field.size() < JOIN_FIELD_MOST) {
         online.field.push_back(static_cast<char>(character));
     } else {
         return key != SDLK_TAB; // Tab still walks the buttons
@@ -189,6 +191,7 @@ void onlineEscape()
     if (o.typing || o.asking) {
         stopAsking();
         o.typing = 0;
+        o.pasting = 0;
         o.field.clear();
         return;
     }
@@ -267,6 +270,14 @@ static void runChoosing()
             else
                 online.typing = 1;
         }
+    }
+    if (online.typing && online.pasting) {
+        char pasted[4 * JOIN_FIELD_MOST]; // room for blanks around a link
+        const int given = takeClipboard(pasted, sizeof pasted);
+        if (given != 0)
+            online.pasting = 0;
+        if (given > 0)
+            online.field = pastedIntoJoinField(online.field, pasted, JOIN_FIELD_MOST);
     }
     if (online.typing) {
         std::string shown = "Code or link: " + online.field + ((clockTicks() & 0x200) ? "_" : " ");

@@ -11,7 +11,8 @@
 //                            a pasted link; "Join" or Enter joins, "Cancel"
 //                            or Escape closes it), on a desktop the game's
 //                            own field (letters, digits and a link's signs;
-//                            Backspace, Enter joins, Escape closes it)
+//                            Ctrl+V or Shift+Insert pastes the clipboard's
+//                            text; Backspace, Enter joins, Escape closes it)
 //   connecting, asking       "Connecting to SERVER..." and "Back"
 //   in the room's lobby      the code, large; the three seats (you, a
 //                            person connected or away, or the computer
@@ -43,6 +44,7 @@ struct OnlinePlay {
     int haveTransport = 0;  // session.transport is made (once, on first use)
     int typing = 0;         // the game's join field is open and has the keys
     int asking = 0;         // the platform's text field is open instead
+    int pasting = 0;        // the field asked the clipboard, its text not come yet
     std::string field;      // what is typed in it
     std::string line;       // a line of the screen's own (a refused code)
     int haveServer = 0;     // where rooms are made: --server, a link, or the last one
@@ -70,10 +72,10 @@ int resumeHeldSeat();
 void runOnlineFrame();
 
 // A key pressed while the online screens are up, before the menu's and
-// the match's own handling: the field's letters (with the character SDL
-// made of the key, 0 for none), Backspace and Enter. Returns 1 when it
-// took it.
-int onlineKey(int key, int character);
+// the match's own handling: the field's letters (with the modifiers held
+// and the character SDL made of the key, 0 for none), the paste keys,
+// Backspace and Enter. Returns 1 when it took it.
+int onlineKey(int key, int mod, int character);
 // Escape let go while the online screens are up (see above).
 void onlineEscape();
 

@@ -1,6 +1,7 @@
 #include "app/event_pump.h"
 #include "app/startup.h"
 #include "app/video_mode.h"
+#include "audio/sound.h"
 
 #include "game/input_state.h"
 #include "game/board.h"
@@ -8,6 +9,7 @@
 #include "game/rule_steps.h"
 #include "render/draw.h"
 #include "render/texture_cache.h"
+#include "screens/online_play.h"
 #include "png_file.h"
 #include "util/clock.h"
 #include "util/mersenne_twister.h"
@@ -184,6 +186,27 @@ TEST_F(EventPump, OtherKeysAreOnlyRemembered)
     pumpEvents();
     EXPECT_EQ(input.keyEntered, SDLK_TAB);
     EXPECT_EQ(input.keyMod, KMOD_LSHIFT);
+}
+
+// The online join field's letters are its own: an M in a room's code is
+// typed there and does not switch the sound.
+TEST_F(EventPump, TheJoinFieldTakesItsLettersBeforeTheSoundKey)
+{
+    openOnlineScreen();
+    online.typing = 1;
+    const int soundBefore = soundIsOn();
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.keysym.sym = SDLK_m;
+    press.key.keysym.unicode = 'm';
+    push(press);
+    pushKey(SDL_KEYUP, SDLK_m);
+    pumpEvents();
+    EXPECT_EQ(online.field, "m");
+    EXPECT_EQ(soundIsOn(), soundBefore);
+    onlineEscape(); // the field
+    onlineEscape(); // the online screen
+    EXPECT_EQ(online.open, 0);
 }
 
 TEST_F(EventPumpDeathTest, EscapeOnTheMenuQuits)

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Two games in one room on the real game, against a real room server on a
 # port the kernel picks: game A (--server) opens "Play online" and makes a
-# room; game B is started with the room's link and joins it; A starts the
+# room; game B is started with the room's link and joins it; game C joins
+# by the link pasted into its join field and leaves again; A starts the
 # match (the third seat goes to the computer); both play from the keyboard
 # (Tab to a playable card, Enter, Tab to a destination, Enter, sent to both
 # windows: the one whose turn it is not ignores them) until each person's
@@ -29,7 +30,9 @@ fail() { [ -n "$win" ] && shot; failWithShot "$@"; }
 server=""
 gameA=""
 gameB=""
-atExit 'for p in $gameA $gameB $server; do kill -9 $p 2>/dev/null; done'
+gameC=""
+clip=""
+atExit 'for p in $gameA $gameB $gameC $server; do kill -9 $p 2>/dev/null; done'
 
 # startServer PORT: the room server on PORT (0: one the kernel picks),
 # keeping its rooms in $work/rooms.db; sets port once it listens.
@@ -104,6 +107,40 @@ for _ in $(seq 100); do
 done
 [ "$(setting B online.room)" = "$room" ] || fail "game B did not join room $room: $(cat "$work/B.err")"
 [ "$(setting B online.seat)" = 1 ] || fail "game B holds seat $(setting B online.seat), not 1"
+
+# Game C joins by the link pasted into its join field (Ctrl+V, with the
+# clipboard as a chat program leaves it, a line break after the link),
+# then leaves the room again before the start.
+start C
+win=$winC
+sleep 1
+click C 480 480 # Play online
+sleep 0.5
+click C 480 405 # Join room
+printf 'http://127.0.0.1:%s/#room=%s\n' "$port" "$room" >"$work/copied"
+xclip -selection clipboard -quiet -i "$work/copied" 2>/dev/null &
+clip=$!
+atExit 'kill $clip 2>/dev/null'
+sleep 0.5
+keys C ctrl+v
+sleep 0.5
+keys C Return
+for _ in $(seq 100); do
+    [ "$(setting C online.room)" = "$room" ] && break
+    sleep 0.1
+done
+[ "$(setting C online.room)" = "$room" ] || fail "game C did not join room $room by a pasted link: $(cat "$work/C.err")"
+[ "$(setting C online.seat)" = 2 ] || fail "game C holds seat $(setting C online.seat), not 2"
+keys C Escape Escape # asks, then leaves
+for _ in $(seq 100); do
+    [ -z "$(setting C online.room)" ] && [ "$(roomMatch "$work/rooms.db")" = "0 lobby 2" ] && break
+    sleep 0.1
+done
+[ "$(roomMatch "$work/rooms.db")" = "0 lobby 2" ] || fail "game C did not leave: $(roomMatch "$work/rooms.db")"
+kill $clip 2>/dev/null
+kill -9 "$gameC"
+wait "$gameC" 2>/dev/null
+gameC=""
 
 win=$winA
 click A 480 480 # Start

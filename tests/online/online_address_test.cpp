@@ -144,6 +144,31 @@ TEST(OnlineJoinText, LinksAndCodesAlike)
     }
 }
 
+// What a paste leaves in the join field: a link copied from a chat, with
+// its line break, typed after, cut to the field's room.
+TEST(OnlineJoinText, APasteJoinsTheFieldAsTyped)
+{
+    const struct {
+        const char* field;
+        const char* pasted;
+        size_t most;
+        const char* after;
+    } cases[] = {
+        {"", "  http://127.0.0.1:8080/#room=AK7QM3XP9\r\n", 120, "http://127.0.0.1:8080/#room=AK7QM3XP9"},
+        {"ak7q", "-m3xp9", 120, "ak7q-m3xp9"},
+        {"", "AK7Q\tM3XP9", 120, "AK7QM3XP9"},                     // a tab inside: left out
+        {"", "room \xc3\xa9 AK7QM3XP9", 120, "room  AK7QM3XP9"},   // not ASCII: left out
+        {"abc", "defgh", 5, "abcde"},
+        {"abcde", "f", 5, "abcde"},
+        {"", "\n\n", 120, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pastedIntoJoinField(c.field, c.pasted, c.most), c.after) << c.field << " + " << c.pasted;
+    JoinTarget t;
+    std::string why;
+    EXPECT_TRUE(parseJoinText(pastedIntoJoinField("", "http://h:8080/#room=AK7QM3XP9\n", 120), t, why)) << why;
+}
+
 TEST(OnlineJoinText, RefusesMalformedCodesAndLinksWithALine)
 {
     const struct {
