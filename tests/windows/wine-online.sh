@@ -3,7 +3,8 @@
 # opens "Play online", makes a room (the seat's token kept in
 # %APPDATA%\Vantrel\settings), starts the match and makes a move from the
 # keyboard, which the room server's room file shows made by seat 0's
-# person. Runs on the private display of scripts/with-display.sh only, in
+# person; then it leaves the room and joins it again by its link pasted
+# into the join field. Runs on the private display of scripts/with-display.sh only, in
 # a wine prefix made already (wine-play.sh's).
 #
 #   WINEPREFIX=/made/prefix sh scripts/with-display.sh sh tests/windows/wine-online.sh GAME_FOLDER SERVER_URL ROOM_FILE [FAILURE_SHOT]
@@ -22,6 +23,7 @@ cleanupOnExit windows-wine-online
 work=$(tempFolder) || exit 1
 removeOnExit "$work"
 pid=""
+clip=""
 atExit '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null'
 atExit 'timeout 20 wineserver -k 2>/dev/null; timeout 20 wineserver -w 2>/dev/null'
 # A wine server left running in the prefix by a program without a display
@@ -64,6 +66,36 @@ for _ in $(seq 40); do
 done
 [ "$(movesBy "$rooms" 0)" -ge 1 ] || fail "no move of seat 0 reached the server: $(cat "$work/game.err")"
 echo "a move made online"
+
+# Leave the match (Escape asks, a second Escape leaves: the seat goes to
+# the computer), then join the room again by its link pasted into the join
+# field (Ctrl+V; the X clipboard, which wine hands to Windows programs):
+# a seat left by a person is free again.
+room=$(settings | sed -n 's/^online.room=//p')
+xdotool key --delay 300 Escape Escape
+for _ in $(seq 50); do
+    settings | grep -q '^online.token=[0-9a-f]' || break
+    sleep 0.2
+done
+settings | grep -q '^online.token=[0-9a-f]' && fail "the game did not leave the room"
+sleep 1 # the menu's first frames
+click 480 480 # "Play online"
+click 480 405 # "Join room"
+printf '%s#room=%s\n' "$(printf '%s' "$server" | sed 's|^ws://\([^/]*\)/.*|http://\1/|')" "$room" >"$work/copied"
+xclip -selection clipboard -quiet -i "$work/copied" 2>/dev/null &
+clip=$!
+atExit 'kill $clip 2>/dev/null'
+sleep 0.5
+xdotool key ctrl+v
+sleep 1
+xdotool key Return
+for _ in $(seq 100); do
+    settings | grep -q '^online.token=[0-9a-f]' && break
+    sleep 0.2
+done
+settings | grep -q '^online.token=[0-9a-f]' || fail "the game did not join room $room by its pasted link: $(cat "$work/game.err")"
+[ "$(settings | sed -n 's/^online.seat=//p')" = 0 ] || fail "the game holds seat $(settings | sed -n 's/^online.seat=//p'), not 0"
+echo "joined room $room again by a pasted link"
 kill -9 "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 pid=""
