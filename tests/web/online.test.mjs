@@ -8,7 +8,8 @@
 // and both pages play on; the phone's page is reloaded and goes back to
 // its seat by itself; they play to the end, and each page shows the
 // results. Two tabs of one device in one room; a page of another protocol
-// version. The server's room file tells who moved.
+// version; a phone asleep; a page served over https through a TLS proxy.
+// The server's room file tells who moved.
 //   VANTREL_SERVER_PROGRAM   vantrel-server (default: build-web/native's)
 //   VANTREL_WEB_FOLDER       the page (default: dist/web)
 import { after, afterEach, before, test } from 'node:test';
@@ -17,6 +18,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
+import tls from 'node:tls';
 import { fileURLToPath } from 'node:url';
 import { KnownDevices } from 'puppeteer-core';
 import { clickAt, gameStarted, launchBrowser, newGamePage, sleep, startRoomServer, tapAt, waitFor } from './browser.mjs';
@@ -82,15 +84,44 @@ async function startRelay(port) {
   };
 }
 
-// The page's WebSockets counted (window.socketsMade) and the game's
-// "Online: ..." lines on its console gathered in `lines`.
+// A TLS proxy in front of the server on `port`, as a host puts one
+// (docs/hosting.md), with a certificate of the test's own making: https://
+// and wss:// in front, the server's plain HTTP and WebSocket behind.
+async function startTlsProxy(port) {
+  const key = path.join(work, 'tls-key.pem');
+  const cert = path.join(work, 'tls-cert.pem');
+  execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '1', '-subj', '/CN=127.0.0.1',
+                           '-addext', 'subjectAltName=IP:127.0.0.1', '-keyout', key, '-out', cert], { stdio: 'ignore' });
+  const open = new Set();
+  const proxy = tls.createServer({ key: fs.readFileSync(key), cert: fs.readFileSync(cert) }, (page) => {
+    const server = net.connect(port, '127.0.0.1');
+    page.pipe(server);
+    server.pipe(page);
+    open.add(page);
+    const end = () => { page.destroy(); server.destroy(); open.delete(page); };
+    for (const socket of [page, server]) {
+      socket.on('close', end);
+      socket.on('error', end);
+    }
+  });
+  await new Promise((resolve) => proxy.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `https://127.0.0.1:${proxy.address().port}/`,
+    close() { proxy.close(); for (const page of open) page.destroy(); },
+  };
+}
+
+// The page's WebSockets counted (window.socketsMade) with their addresses
+// (window.socketUrls), and the game's "Online: ..." lines on its console
+// gathered in `lines`.
 async function watchConnections(page, lines) {
   page.on('console', (message) => { if (message.text().startsWith('Online: ')) lines.push(message.text().slice(8)); });
   await page.evaluateOnNewDocument(() => {
     window.socketsMade = 0;
+    window.socketUrls = [];
     const Socket = window.WebSocket;
     window.WebSocket = class extends Socket {
-      constructor(...how) { super(...how); window.socketsMade++; }
+      constructor(...how) { super(...how); window.socketsMade++; window.socketUrls.push(String(how[0])); }
     };
   });
 }
@@ -145,7 +176,7 @@ async function newDevice() {
 before(async () => {
   for (const needed of [serverProgram, path.join(webFolder, 'index.html')])
     assert.ok(fs.existsSync(needed), `${needed} is missing: tests/web/check-web.sh builds it`);
-  browser = await launchBrowser();
+  browser = await launchBrowser({ args: ['--ignore-certificate-errors'] }); // the TLS proxy's own certificate
 });
 // The pages of a test done stop drawing, so that they take no time from the next.
 afterEach(async () => {
@@ -351,5 +382,29 @@ test('a phone asleep: its seat is played for it meanwhile, and woken it is back 
     assert.deepEqual(problems, []);
   } finally {
     relay.close();
+  }
+});
+
+test('a page served over https talks wss: to the address it came from, through a TLS proxy', async () => {
+  const url = await serverOfItsOwn('tls');
+  const proxy = await startTlsProxy(new URL(url).port);
+  try {
+    const desktop = await newGamePage(await newDevice());
+    const a = desktop.page;
+    await watchConnections(a, []);
+    await a.goto(proxy.url);
+    assert.equal(await gameStarted(a), 'running');
+    const link = await createRoom(a);
+    assert.ok(link.startsWith(`${proxy.url}#room=`), `the room's link is not the https page's: ${link}`);
+    const proxied = new URL(proxy.url).host;
+    assert.deepEqual(await a.evaluate(() => window.socketUrls), [`wss://${proxied}/ws`]);
+
+    const phone = await newGamePage(await newDevice(), { device: KnownDevices['Pixel 5'] });
+    await phone.page.goto(link);
+    assert.equal(await gameStarted(phone.page), 'running');
+    assert.ok(await seated(2), `the phone did not take a seat over https: ${roomMatch()}`);
+    assert.deepEqual([...desktop.problems, ...phone.problems], []);
+  } finally {
+    proxy.close();
   }
 });
