@@ -198,22 +198,19 @@ const keysToAll = (pages) => Promise.all(pages.map(async (page) => {
   }
 }));
 
-// Keys until seat 0 made `a` moves and seat 1 `b`.
-async function playUntil(pages, a, b) {
-  const done = () => movesBy(0) >= a && movesBy(1) >= b;
-  for (let round = 0; round < 240 && !done(); round++)
+// A move's keys to the pages until `done()`, for up to `ms`.
+async function keysUntil(pages, done, ms) {
+  const until = Date.now() + ms;
+  while (!done() && Date.now() < until)
     await keysToAll(pages);
   return done();
 }
 
+// Keys until seat 0 made `a` moves and seat 1 `b`.
+const playUntil = (pages, a, b) => keysUntil(pages, () => movesBy(0) >= a && movesBy(1) >= b, 90000);
+
 // Keys until the room's first match is over (a match is about 90 moves).
-async function playToTheEnd(pages) {
-  const over = () => roomMatch().startsWith('1 over');
-  const until = Date.now() + 240000;
-  while (!over() && Date.now() < until)
-    await keysToAll(pages);
-  return over();
-}
+const playToTheEnd = (pages) => keysUntil(pages, () => roomMatch().startsWith('1 over'), 240000);
 
 test('a room made in one page, joined by its link on a phone, played to the end through a server restart and a reload',
      async () => {
