@@ -8,8 +8,10 @@
 # online transport's probe (tests/windows/transport_probe.cpp) runs under
 # wine against a room server built for this machine (build-server/, as
 # scripts/serve.sh builds it), tests/windows/odd_server.py and openssl's
-# TLS server; and the game itself makes a room on that server and a move in
-# it (tests/windows/wine-online.sh).
+# TLS server, and the room server behind a TLS proxy whose certificate it
+# trusts; and the game itself makes a room on that server and a move in
+# it, and joins it again by its link pasted into the join field
+# (tests/windows/wine-online.sh).
 #
 #   sh tests/windows/check-windows.sh
 #
@@ -119,10 +121,22 @@ openssl req -x509 -newkey rsa:2048 -nodes -keyout "$tmp/tls-key.pem" -out "$tmp/
 startServer "openssl s_server" "$tmp/tls-server.log" 's|^ACCEPT \(.*\)$|wss://\1/ws|p' \
     openssl s_server -accept 127.0.0.1:0 -cert "$tmp/tls-cert.pem" -key "$tmp/tls-key.pem" -www
 tlsServer=$serverUrl
+# The room server behind a TLS proxy with a certificate for localhost,
+# which the probe tells Windows to trust. (A name, as a host has one: wine
+# matches a certificate's names only, never an address in it, as Windows
+# does.)
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$tmp/trusted-key.pem" -out "$tmp/trusted-cert.pem" -days 1 \
+    -subj /CN=localhost -addext subjectAltName=DNS:localhost >"$tmp/trusted-cert.log" 2>&1 ||
+    fail "openssl could not make a certificate: $(cat "$tmp/trusted-cert.log")"
+startServer tls_relay.py "$tmp/tls-relay.log" 's|^tls-relay: ||p' \
+    python3 -u tests/windows/tls_relay.py "$tmp/trusted-cert.pem" "$tmp/trusted-key.pem" \
+    "$(printf '%s' "$roomServer" | sed 's|^ws://[^:]*:\([0-9]*\)/.*|\1|')"
+trustedServer=$serverUrl
 # A console program: no display. The prefix is the play's.
 atExit 'WINEPREFIX="$tmp/wine" timeout 20 wineserver -k 2>/dev/null'
 runStep env -u DISPLAY WINEPREFIX="$tmp/wine" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-    timeout 120 wine "$gameBuild/tests/windows/vantrel-transport-probe.exe" "$roomServer" "$oddServer" "$tlsServer" ||
+    timeout 120 wine "$gameBuild/tests/windows/vantrel-transport-probe.exe" "$roomServer" "$oddServer" "$tlsServer" \
+    "$trustedServer" "Z:$tmp/trusted-cert.pem" ||
     fail "the online transport under wine (see above)"
 
 echo "== the game online under wine"

@@ -3,12 +3,17 @@
 // never waiting inside a call. One line per step; status 0 when every step
 // passed.
 //
-//   vantrel-transport-probe ws://127.0.0.1:PORT/ws [ws://127.0.0.1:PORT2 [wss://127.0.0.1:PORT3/]]
+//   vantrel-transport-probe ws://127.0.0.1:PORT/ws [ws://127.0.0.1:PORT2 [wss://127.0.0.1:PORT3/
+//                           [wss://localhost:PORT4/ws CERT_PEM]]]
 //
 // The second address is odd_server.py's, for what the room server never
 // does: fragments, a frame over the limit, a connection cut, a server that
 // reads nothing, no WebSocket. The third is a TLS server with a
-// certificate of its own making, which must not be trusted.
+// certificate of its own making, which must not be trusted. The fourth is
+// the room server behind a TLS proxy (tls_relay.py) whose certificate,
+// CERT_PEM, the probe adds first to the roots Windows trusts (of the
+// current user: in the test's own wine prefix), as a host's certificate
+// from a real authority is trusted.
 //
 // Besides the servers the probe makes two ports of its own on 127.0.0.1:
 // one that refuses connections and one that takes them and never answers.
@@ -17,10 +22,14 @@
 
 #include <winsock2.h>
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -112,17 +121,49 @@ SOCKET localPort(bool listening, int& port)
 
 std::string local(int port) { return "ws://127.0.0.1:" + std::to_string(port) + "/ws"; }
 
+// Adds the certificate in the PEM file `path` to the current user's
+// trusted roots. Returns 1 when Windows took it.
+int trustCertificate(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream read;
+    read << file.rdbuf();
+    const std::string pem = read.str();
+    DWORD size = 0;
+    if (pem.empty() || !CryptStringToBinaryA(pem.c_str(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER,
+                                             nullptr, &size, nullptr, nullptr))
+        return 0;
+    std::vector<BYTE> der(size);
+    if (!CryptStringToBinaryA(pem.c_str(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER, der.data(),
+                              &size, nullptr, nullptr))
+        return 0;
+    HCERTSTORE roots = CertOpenSystemStoreW(0, L"ROOT");
+    if (!roots)
+        return 0;
+    const BOOL added = CertAddEncodedCertificateToStore(roots, X509_ASN_ENCODING, der.data(), size,
+                                                        CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
+    CertCloseStore(roots, 0);
+    return added ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: vantrel-transport-probe ws://HOST:PORT/ws [ODD_SERVER_URL [UNTRUSTED_WSS_URL]]\n");
+    if (argc < 2 || argc > 6 || argc == 5) {
+        std::fprintf(stderr, "usage: vantrel-transport-probe ws://HOST:PORT/ws [ODD_SERVER_URL [UNTRUSTED_WSS_URL "
+                             "[TRUSTED_WSS_URL CERT_PEM]]]\n");
         return 2;
     }
     const std::string server = argv[1];
     const std::string odd = argc >= 3 ? argv[2] : "";
-    const std::string untrusted = argc == 4 ? argv[3] : "";
+    const std::string untrusted = argc >= 4 ? argv[3] : "";
+    const std::string trusted = argc == 6 ? argv[4] : "";
+    const std::string trustedCertificate = argc == 6 ? argv[5] : "";
+    // Before any connection: a process reads the trusted roots once, at
+    // its first secure connection (wine does).
+    if (!trusted.empty())
+        check(trustCertificate(trustedCertificate) == 1, "the TLS proxy's certificate added to the trusted roots");
     WSADATA wsa;
     WSAStartup(MAKEWORD(2, 2), &wsa);
     int refusedPort = 0, silentPort = 0;
@@ -266,6 +307,21 @@ int main(int argc, char** argv)
         t.open(t.self, untrusted);
         seen = waitEvent(t);
         check(is(seen, TransportFailed) && seen.event.text.find("TLS") == 0, "untrusted certificate: " + seen.line);
+    }
+
+    if (!trusted.empty()) {
+        // --- wss:// to the room server behind a TLS proxy whose
+        // certificate Windows trusts: a room made over TLS. ---
+        t.open(t.self, trusted);
+        seen = waitEvent(t);
+        check(is(seen, TransportOpened), "opened " + trusted + ": " + seen.line);
+        check(t.send(t.self, helloMessage()) == 1 && t.send(t.self, createMessage("standard")) == 1,
+              "hello and create queued over TLS");
+        seen = waitEvent(t);
+        check(isMessage(seen, ServerWelcome, m), "welcome over TLS: " + seen.line);
+        seen = waitEvent(t);
+        check(isMessage(seen, ServerJoined, m) && m.seat == 0, "a room made over TLS: " + seen.line);
+        t.close(t.self);
     }
 
     // --- A server that takes the connection and never answers: release()
