@@ -13,6 +13,19 @@ add_library(OpenGL::GL INTERFACE IMPORTED)
 add_library(OpenGL::GLU INTERFACE IMPORTED)
 target_link_options(OpenGL::GL INTERFACE -sLEGACY_GL_EMULATION=1)
 
+# The closure compiler (scripts/build-web.sh installs it from
+# scripts/closure-compiler/ and names its command here): emcc runs it over
+# the page's JavaScript, which it shortens by two fifths gzipped. It
+# renames every property it does not know of, so the page's own names are
+# written in quotes where the game's JavaScript meets the page's
+# (Module["vantrelBuffer"], window["vantrelPage"]). Without it the page is
+# built as before, only larger.
+set(VANTREL_CLOSURE_COMPILER "" CACHE FILEPATH
+    "google-closure-compiler command for the page's JavaScript (empty: none, a larger page)")
+if(NOT VANTREL_CLOSURE_COMPILER)
+    message(STATUS "No closure compiler (scripts/build-web.sh installs one): the page's JavaScript is not shortened")
+endif()
+
 # The page around the game: packaging/web/index.html loads vantrel.js,
 # which fetches vantrel.wasm; the pictures and the font are packed into
 # vantrel.data and appear under data/ as on the desktop.
@@ -35,6 +48,12 @@ function(vantrel_web_page_options target)
         -sGL_EMULATE_GLES_VERSION_STRING_FORMAT=0
         -Oz
     )
+    if(VANTREL_CLOSURE_COMPILER)
+        # emcc takes the command from its environment only.
+        target_link_options(${target} PRIVATE --closure 1)
+        set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER
+            ${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${VANTREL_CLOSURE_COMPILER})
+    endif()
     # A changed picture packs vantrel.data again.
     file(GLOB dataFiles CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${dataFiles})
