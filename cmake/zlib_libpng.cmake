@@ -40,13 +40,16 @@ if(VANTREL_ZLIB_SOURCE)
     configure_file(${source}/zconf.h ${vantrelThirdPartyInclude}/zconf.h COPYONLY)
     target_include_directories(third_party_zlib SYSTEM PUBLIC ${vantrelThirdPartyInclude})
     target_compile_options(third_party_zlib PRIVATE -w)
-    # In the page, the CRC a byte at a time (zlib's portable code) rather
-    # than on braids of words: zlib's crc32.c leaves out the braided code
-    # and its 4 KB of tables when its word size W is not defined, which
-    # its Z_TESTW=0 asks for. The same CRCs, 5 KB less of the download;
-    # checking the pictures' 1.6 MB takes a few milliseconds longer.
+    # In the page, the smallest zlib that gives the same results: the CRC
+    # a byte at a time (its portable code) rather than on braids of words,
+    # since crc32.c leaves out the braided code and its 4 KB of tables when
+    # its word size W is not defined, which Z_TESTW=0 asks for (checking
+    # the pictures' 1.6 MB takes a few milliseconds longer); and inflate's
+    # fixed Huffman tables built on first use rather than stored
+    # (BUILDFIXED, which zlib offers where one thread inflates, as in a
+    # page). 5.6 KB less of the download.
     if(EMSCRIPTEN)
-        target_compile_definitions(third_party_zlib PRIVATE Z_TESTW=0)
+        target_compile_definitions(third_party_zlib PRIVATE Z_TESTW=0 BUILDFIXED)
     endif()
     add_library(ZLIB::ZLIB ALIAS third_party_zlib)
 elseif(VANTREL_LIBPNG_SOURCE)
