@@ -40,16 +40,73 @@ if(VANTREL_ZLIB_SOURCE)
     configure_file(${source}/zconf.h ${vantrelThirdPartyInclude}/zconf.h COPYONLY)
     target_include_directories(third_party_zlib SYSTEM PUBLIC ${vantrelThirdPartyInclude})
     target_compile_options(third_party_zlib PRIVATE -w)
+    # In the page, the smallest zlib that gives the same results: the CRC
+    # a byte at a time (its portable code) rather than on braids of words,
+    # since crc32.c leaves out the braided code and its 4 KB of tables when
+    # its word size W is not defined, which Z_TESTW=0 asks for (checking
+    # the pictures' 1.6 MB takes a few milliseconds longer); and inflate's
+    # fixed Huffman tables built on first use rather than stored
+    # (BUILDFIXED, which zlib offers where one thread inflates, as in a
+    # page). 5.6 KB less of the download.
+    if(EMSCRIPTEN)
+        target_compile_definitions(third_party_zlib PRIVATE Z_TESTW=0 BUILDFIXED)
+    endif()
     add_library(ZLIB::ZLIB ALIAS third_party_zlib)
 elseif(VANTREL_LIBPNG_SOURCE)
     find_package(ZLIB REQUIRED)
 endif()
 
+# One step of vantrel_libpng_config, run in WORK: the command stops the
+# configuration when it fails.
+function(vantrel_libpng_config_step work)
+    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${work}
+        RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
+    if(failed)
+        string(REPLACE ";" " " shown "${ARGN}")
+        message(FATAL_ERROR "configuring libpng failed: ${shown}\n${log}")
+    endif()
+endfunction()
+# Writes OUTPUT, libpng's pnglibconf.h for the options of
+# cmake/libpng_read.dfa, the way libpng's own scripts/pnglibconf.mak makes
+# it: its awk scripts turn the options into a C file, the build's C
+# compiler preprocesses that (with zlib.h, for the zlib version libpng
+# checks against), and a last awk script writes the header. Done when
+# configuring; OUTPUT is rewritten only when it changes.
+function(vantrel_libpng_config source output)
+    set(dfa ${PROJECT_SOURCE_DIR}/cmake/libpng_read.dfa)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dfa})
+    find_program(VANTREL_AWK NAMES gawk mawk nawk awk)
+    if(NOT VANTREL_AWK)
+        message(FATAL_ERROR "no awk to configure libpng with (Debian: mawk)")
+    endif()
+    if(TARGET third_party_zlib)
+        set(zlibInclude ${vantrelThirdPartyInclude})
+    else()
+        set(zlibInclude ${ZLIB_INCLUDE_DIRS})
+    endif()
+    set(work ${PROJECT_BINARY_DIR}/third-party/libpng-config)
+    file(MAKE_DIRECTORY ${work})
+    file(WRITE ${work}/pnglibconf.c "#include \"pnglibconf.dfn\"\n")
+    file(REMOVE ${work}/pnglibconf.h)
+    vantrel_libpng_config_step(${work} ${VANTREL_AWK} -f ${source}/scripts/options.awk out=pnglibconf.pre
+        version=search ${source}/pngconf.h ${source}/scripts/pnglibconf.dfa ${dfa})
+    vantrel_libpng_config_step(${work} ${VANTREL_AWK} -f ${source}/scripts/options.awk out=pnglibconf.dfn
+        pnglibconf.pre)
+    vantrel_libpng_config_step(${work} ${CMAKE_C_COMPILER} -E -I${work} -I${zlibInclude} pnglibconf.c
+        -o pnglibconf.out)
+    vantrel_libpng_config_step(${work} ${VANTREL_AWK} -f ${source}/scripts/dfn.awk out=pnglibconf.h pnglibconf.out)
+    if(NOT EXISTS ${work}/pnglibconf.h)
+        message(FATAL_ERROR "configuring libpng wrote no pnglibconf.h (${work})")
+    endif()
+    configure_file(${work}/pnglibconf.h ${output} COPYONLY)
+endfunction()
+
 if(VANTREL_LIBPNG_SOURCE)
     set(source ${VANTREL_LIBPNG_SOURCE})
-    if(NOT EXISTS ${source}/png.c OR NOT EXISTS ${source}/scripts/pnglibconf.h.prebuilt)
+    if(NOT EXISTS ${source}/png.c OR NOT EXISTS ${source}/scripts/pnglibconf.dfa
+       OR NOT EXISTS ${source}/scripts/options.awk OR NOT EXISTS ${source}/scripts/dfn.awk)
         message(FATAL_ERROR "VANTREL_LIBPNG_SOURCE=${source} is not a libpng 1.6 source folder "
-                            "(no png.c, scripts/pnglibconf.h.prebuilt)")
+                            "(no png.c, scripts/pnglibconf.dfa, options.awk, dfn.awk)")
     endif()
     set(files)
     foreach(name png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset pngtrans
@@ -57,9 +114,11 @@ if(VANTREL_LIBPNG_SOURCE)
         list(APPEND files ${source}/${name}.c)
     endforeach()
     add_library(third_party_libpng STATIC ${files})
-    # libpng's stock configuration, the same on every machine: none of the
-    # processor-specific filter code (which lives in files of its own).
-    configure_file(${source}/scripts/pnglibconf.h.prebuilt ${vantrelThirdPartyInclude}/pnglibconf.h COPYONLY)
+    # libpng's configuration, the same on every machine: the reader the
+    # game uses and nothing else (cmake/libpng_read.dfa; no writing, so the
+    # data tools, which write PNG, need the system's libpng), and none of
+    # the processor-specific filter code (which lives in files of its own).
+    vantrel_libpng_config(${source} ${vantrelThirdPartyInclude}/pnglibconf.h)
     configure_file(${source}/png.h ${vantrelThirdPartyInclude}/png.h COPYONLY)
     configure_file(${source}/pngconf.h ${vantrelThirdPartyInclude}/pngconf.h COPYONLY)
     target_compile_definitions(third_party_libpng PRIVATE

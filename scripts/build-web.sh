@@ -8,7 +8,9 @@
 #   dist/vantrel-<version>-web.zip the same files (but the .gz) in one folder
 # Installs what is missing first. zlib and libpng are compiled into the
 # game from Debian's source packages, fetched once per version into
-# build-web/sources (cmake/zlib_libpng.cmake). The build folder is
+# build-web/sources (cmake/zlib_libpng.cmake); the closure compiler, which
+# shortens the page's JavaScript, is installed with npm into
+# build-web/closure (scripts/closure-compiler/). The build folder is
 # build-web/game (the game and the simulator, vantrel-sim.js, which runs
 # under node).
 # A step that fails stops the script with a non-zero status; dist/ then
@@ -20,7 +22,7 @@ root=$(pwd)
 fail() { echo "build-web: $*" >&2; exit 1; }
 
 scripts/lib/install-deps.sh scripts/packages/web.txt
-for tool in emcc em++ emcmake node cmake make python3 gzip; do
+for tool in emcc em++ emcmake node npm cmake make python3 gzip; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (Debian 12: apt-get install --no-install-recommends emscripten)"
 done
 for file in data/board.png data/vera24.fnt packaging/web/index.html packaging/web/sw.js \
@@ -36,6 +38,18 @@ NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export NODE_PATH
 
 mkdir -p build-web
+# The closure compiler for the page's JavaScript (cmake/web.cmake), the
+# version of scripts/closure-compiler/package-lock.json, from the npm
+# registry into build-web/closure once (again when the lock changes).
+closure=$root/build-web/closure
+if ! cmp -s scripts/closure-compiler/package-lock.json "$closure/package-lock.json" ||
+   [ ! -x "$closure/node_modules/.bin/google-closure-compiler" ]; then
+    rm -rf "$closure"
+    mkdir -p "$closure"
+    cp scripts/closure-compiler/package.json scripts/closure-compiler/package-lock.json "$closure/"
+    (cd "$closure" && npm ci --no-audit --no-fund --loglevel=error) ||
+        { rm -rf "$closure"; fail "npm ci of the closure compiler failed"; }
+fi
 . scripts/lib/debian-sources.sh
 . scripts/lib/zlib-libpng-sources.sh
 zlibLibpngSources "$root/build-web/sources" || fail "no zlib and libpng sources"
@@ -44,6 +58,7 @@ zlibLibpngSources "$root/build-web/sources" || fail "no zlib and libpng sources"
 # cmake/web.cmake).
 emcmake cmake -S . -B build-web/game -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF \
+    -DVANTREL_CLOSURE_COMPILER="$closure/node_modules/.bin/google-closure-compiler" \
     -DVANTREL_ZLIB_SOURCE="$zlibSource" -DVANTREL_LIBPNG_SOURCE="$libpngSource" >build-web/configure.log 2>&1 ||
     { cat build-web/configure.log >&2; fail "configuring the web build failed"; }
 cmake --build build-web/game -j "$(nproc)" --target vantrel vantrel-sim

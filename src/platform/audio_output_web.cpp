@@ -27,8 +27,9 @@ int openAudioOutput(int rate, int frames, AudioFill fill, const char** failure)
         return 0;
     }
     // The page resumes the browser's audio at the player's first gesture
-    // (browsers start none before one): it finds it here.
-    EM_ASM({ Module.vantrelAudioContext = SDL.audioContext; });
+    // (browsers start none before one): it finds it here, by a name in
+    // quotes, which closure leaves as it is (cmake/web.cmake).
+    EM_ASM({ Module["vantrelAudioContext"] = SDL.audioContext; });
     audioOpen = 1;
     return 1;
 }

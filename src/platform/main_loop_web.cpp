@@ -20,13 +20,14 @@ void runGame(int, char**)
     // shown (its vantrelBuffer(); 960 x 768 when it has none yet), so the
     // pictures are loaded once, at the size they are drawn at. The page
     // sizes the buffer again when the canvas changes (vantrel_resize) and
-    // scales it to the browser window itself.
+    // scales it to the browser window itself. The page's name is in
+    // quotes: closure renames the others (cmake/web.cmake).
     int width = EM_ASM_INT({
-        var size = Module.vantrelBuffer && Module.vantrelBuffer();
+        var size = Module["vantrelBuffer"] && Module["vantrelBuffer"]();
         return size ? size.width | 0 : 0;
     });
     int height = EM_ASM_INT({
-        var size = Module.vantrelBuffer && Module.vantrelBuffer();
+        var size = Module["vantrelBuffer"] && Module["vantrelBuffer"]();
         return size ? size.height | 0 : 0;
     });
     setWindowSize(width, height);

@@ -11,8 +11,9 @@ int lockKeptMatch()
 {
     // The page asks for the Web Lock before the game starts (index.html)
     // and says here whether it got it; a browser without Web Locks leaves
-    // the answer unset, and the tab keeps its match as if alone.
-    return EM_ASM_INT({ return Module.vantrelMatchLock === false ? 0 : 1; });
+    // the answer unset, and the tab keeps its match as if alone. The
+    // page's name is in quotes: closure renames the others (cmake/web.cmake).
+    return EM_ASM_INT({ return Module["vantrelMatchLock"] === false ? 0 : 1; });
 }
 
 int readKeptMatch(std::string& record)
@@ -20,7 +21,7 @@ int readKeptMatch(std::string& record)
     record.clear();
     int length = EM_ASM_INT({
         try {
-            var kept = localStorage.getItem("vantrel.match");
+            var kept = window.localStorage.getItem("vantrel.match");
             return kept === null ? -1 : lengthBytesUTF8(kept);
         } catch (e) {
             return -1;
@@ -31,7 +32,7 @@ int readKeptMatch(std::string& record)
     record.resize(static_cast<size_t>(length) + 1);
     EM_ASM({
         try {
-            stringToUTF8(localStorage.getItem("vantrel.match") || "", $0, $1);
+            stringToUTF8(window.localStorage.getItem("vantrel.match") || "", $0, $1);
         } catch (e) {
             HEAPU8[$0] = 0;
         }
@@ -44,7 +45,7 @@ int writeKeptMatch(const std::string& record, std::string& why)
 {
     int kept = EM_ASM_INT({
         try {
-            localStorage.setItem("vantrel.match", UTF8ToString($0));
+            window.localStorage.setItem("vantrel.match", UTF8ToString($0));
             return 1;
         } catch (e) {
             return 0;
@@ -59,7 +60,7 @@ void forgetKeptMatch()
 {
     EM_ASM({
         try {
-            localStorage.removeItem("vantrel.match");
+            window.localStorage.removeItem("vantrel.match");
         } catch (e) {
         }
     });
@@ -69,10 +70,10 @@ void setKeptMatchAside()
 {
     EM_ASM({
         try {
-            var kept = localStorage.getItem("vantrel.match");
+            var kept = window.localStorage.getItem("vantrel.match");
             if (kept !== null)
-                localStorage.setItem("vantrel.match.bad", kept);
-            localStorage.removeItem("vantrel.match");
+                window.localStorage.setItem("vantrel.match.bad", kept);
+            window.localStorage.removeItem("vantrel.match");
         } catch (e) {
         }
     });

@@ -17,11 +17,13 @@ void quitGame()
     emscripten_force_exit(0);
 }
 
+// The names the page (or a test) gives are in quotes here and below: the
+// closure compiler renames every other property (cmake/web.cmake).
 void markFrameDrawing(int drawing)
 {
     EM_ASM({
-        if (Module.vantrelDrawing)
-            Module.vantrelDrawing($0);
+        if (Module["vantrelDrawing"])
+            Module["vantrelDrawing"]($0);
     }, drawing);
 }
 
@@ -35,9 +37,9 @@ int clampedWrapMode()
 int openTextField(const char* question)
 {
     return EM_ASM_INT({
-        if (typeof window.vantrelOpenField !== "function")
+        if (typeof window["vantrelOpenField"] !== "function")
             return 0;
-        window.vantrelOpenField(UTF8ToString($0));
+        window["vantrelOpenField"](UTF8ToString($0));
         return 1;
     }, question);
 }
@@ -45,13 +47,13 @@ int openTextField(const char* question)
 int takeTextField(char* out, int size)
 {
     return EM_ASM_INT({
-        var field = window.vantrelPage && window.vantrelPage.field;
-        if (field && field.state === "typing")
+        var field = window["vantrelPage"] && window["vantrelPage"]["field"];
+        if (field && field["state"] === "typing")
             return 0;
-        var given = field && field.state === "given";
-        stringToUTF8(given ? field.text : "", $0, $1);
+        var given = field && field["state"] === "given";
+        stringToUTF8(given ? field["text"] : "", $0, $1);
         if (field)
-            field.state = "closed";
+            field["state"] = "closed";
         return given ? 1 : -1;
     }, out, size);
 }
@@ -59,7 +61,7 @@ int takeTextField(char* out, int size)
 void closeTextField()
 {
     EM_ASM({
-        if (typeof window.vantrelCloseField === "function")
-            window.vantrelCloseField();
+        if (typeof window["vantrelCloseField"] === "function")
+            window["vantrelCloseField"]();
     });
 }

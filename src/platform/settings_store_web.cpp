@@ -11,7 +11,7 @@ int readSettingsText(char* text, int size)
 {
     return EM_ASM_INT({
         try {
-            var kept = localStorage.getItem("vantrel.settings");
+            var kept = window.localStorage.getItem("vantrel.settings");
             if (kept === null)
                 return -1;
             return stringToUTF8(kept, $0, $1);
@@ -25,7 +25,7 @@ int writeSettingsText(const char* text, int length)
 {
     int kept = EM_ASM_INT({
         try {
-            localStorage.setItem("vantrel.settings", UTF8ToString($0, $1));
+            window.localStorage.setItem("vantrel.settings", UTF8ToString($0, $1));
             return 1;
         } catch (e) {
             return 0;
