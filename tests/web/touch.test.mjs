@@ -207,7 +207,9 @@ describe('fingers on a phone held upright', () => {
     const shown = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
     assert.equal(await shown(), true);
     await page.tap('#turn-close');
-    assert.equal(await shown(), false);
+    // The browser makes the tap's click after the finger is lifted: on a
+    // busy machine a moment after the tap has returned.
+    assert.ok(await waitFor(async () => !(await shown()), 3000), 'the hint stayed after its close button was tapped');
   });
 
   test('a finger whose end never came holds nothing once it is off the glass: the next finger down plays', async () => {
