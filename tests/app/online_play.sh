@@ -31,7 +31,6 @@ server=""
 gameA=""
 gameB=""
 gameC=""
-clip=""
 atExit 'for p in $gameA $gameB $gameC $server; do kill -9 $p 2>/dev/null; done'
 
 # startServer PORT: the room server on PORT (0: one the kernel picks),
@@ -50,6 +49,7 @@ startServer() {
 startServer 0
 
 . "$here/../../scripts/lib/room-file.sh"
+. "$here/../../scripts/lib/x-clipboard.sh"
 moves() { movesBy "$work/rooms.db" "$1"; }
 setting() { sed -n "s/^$2=//p" "$work/$1/config/vantrel/settings" 2>/dev/null; }
 
@@ -117,11 +117,7 @@ sleep 1
 click C 480 480 # Play online
 sleep 0.5
 click C 480 405 # Join room
-printf 'http://127.0.0.1:%s/#room=%s\n' "$port" "$room" >"$work/copied"
-xclip -selection clipboard -quiet -i "$work/copied" 2>/dev/null &
-clip=$!
-atExit 'kill $clip 2>/dev/null'
-sleep 0.5
+copyToClipboard "http://127.0.0.1:$port/#room=$room"
 keys C ctrl+v
 sleep 0.5
 keys C Return
@@ -137,7 +133,6 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ "$(roomMatch "$work/rooms.db")" = "0 lobby 2" ] || fail "game C did not leave: $(roomMatch "$work/rooms.db")"
-kill $clip 2>/dev/null
 kill -9 "$gameC"
 wait "$gameC" 2>/dev/null
 gameC=""

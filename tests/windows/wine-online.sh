@@ -23,7 +23,6 @@ cleanupOnExit windows-wine-online
 work=$(tempFolder) || exit 1
 removeOnExit "$work"
 pid=""
-clip=""
 atExit '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null'
 atExit 'timeout 20 wineserver -k 2>/dev/null; timeout 20 wineserver -w 2>/dev/null'
 # A wine server left running in the prefix by a program without a display
@@ -32,6 +31,7 @@ timeout 20 wineserver -k 2>/dev/null
 timeout 20 wineserver -w 2>/dev/null
 . "$root/scripts/lib/window-shots.sh"
 . "$root/scripts/lib/room-file.sh"
+. "$root/scripts/lib/x-clipboard.sh"
 keepShotOnFailure "$shotFile"
 fail() { [ -n "$win" ] && shot; failWithShot "windows-wine-online: $*" >&2; }
 win=""
@@ -81,11 +81,7 @@ settings | grep -q '^online.token=[0-9a-f]' && fail "the game did not leave the 
 sleep 1 # the menu's first frames
 click 480 480 # "Play online"
 click 480 405 # "Join room"
-printf '%s#room=%s\n' "$(printf '%s' "$server" | sed 's|^ws://\([^/]*\)/.*|http://\1/|')" "$room" >"$work/copied"
-xclip -selection clipboard -quiet -i "$work/copied" 2>/dev/null &
-clip=$!
-atExit 'kill $clip 2>/dev/null'
-sleep 0.5
+copyToClipboard "$(printf '%s' "$server" | sed 's|^ws://\([^/]*\)/.*|http://\1/|')#room=$room"
 xdotool key ctrl+v
 sleep 1
 xdotool key Return
