@@ -120,7 +120,8 @@ TEST(ServerMatch, TheComputerDrivesTheFreeSeatsAndALeftOne)
         ASSERT_TRUE(ann.nextState()) << ann.error;
     EXPECT_FALSE(ann.state.seats[1].person);
     EXPECT_TRUE(ann.state.seats[1].computer);
-    for (int k = 0; k < 40 && ann.state.turn < 18; k++) {
+    // Up to turn 18, or the match's end if a jam ends it sooner.
+    for (int k = 0; k < 40 && ann.state.turn < 18 && ann.state.phase == "playing"; k++) {
         const RoomState s = ann.state;
         if (s.current == 0 && !s.moves.empty()) {
             ASSERT_TRUE(ann.send(moveMessage(s.match, s.turn, s.moves[0].card, s.moves[0].node)));
@@ -129,7 +130,7 @@ TEST(ServerMatch, TheComputerDrivesTheFreeSeatsAndALeftOne)
         if (ann.state.last.seat == 1 && ann.state.turn != s.turn)
             computerMoves++;
     }
-    EXPECT_GE(ann.state.turn, 18);
+    EXPECT_TRUE(ann.state.turn >= 18 || ann.state.phase == "over") << ann.state.turn;
     EXPECT_GT(computerMoves, 0);
     // Her old token is revoked.
     RoomClient again;
